@@ -1,0 +1,57 @@
+// The console seam: what differs between a real run (a terminal) and a test (a script). It takes
+// frames of video memory and gives decoded PC input.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/video_memory.h"
+
+// BIOS shift flags, as keyboard function 02h reports them.
+namespace ShiftFlag {
+constexpr std::uint8_t RightShift = 1, LeftShift = 2, Ctrl = 4, Alt = 8;
+}
+
+// One key as the PC keyboard produces it: character code (0 for extended keys) and scan code.
+struct KeyStroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  std::uint8_t shift = 0;  // ShiftFlag bits held with the key
+};
+
+// One mouse report: the pointer cell (counted from 0) and the buttons held after it.
+struct MouseReport {
+  int column = 0, row = 0;
+  std::uint8_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+  std::uint8_t shift = 0;    // ShiftFlag bits the terminal reported with it
+};
+
+struct ConsoleInput {
+  enum class Kind : std::uint8_t { Key, Mouse };
+  Kind kind = Kind::Key;
+  KeyStroke key;
+  MouseReport mouse;
+};
+
+// The pointer as the mouse driver shows it: the presenter inverts the attribute of that cell.
+struct PointerView {
+  bool visible = false;
+  int column = 0, row = 0;  // counted from 0
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Puts the screen in front of the user.
+  virtual void Present(const VideoMemory& video, const PointerView& pointer) = 0;
+  // Appends the input that has arrived; when none has, waits up to timeoutMs for some (0: no wait).
+  virtual void Poll(std::vector<ConsoleInput>& out, int timeoutMs) = 0;
+  virtual void Bell() = 0;
+  // A tone of the given frequency; consoles that cannot sound one ring the bell or stay silent.
+  virtual void Tone(unsigned hertz, unsigned milliseconds) = 0;
+  // Whether the console reports the mouse.
+  virtual bool HasMouse() const = 0;
+  // The console's size in cells.
+  virtual int Columns() const = 0;
+  virtual int Rows() const = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Context;
+
+// Module state (to be filled in).
+struct ColourState {};

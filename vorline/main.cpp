@@ -1,0 +1,1 @@
+#include "vorline/main.h"
