@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "toolkit/buttons.h"
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -29,4 +30,5 @@ struct Context {
   SystemState system;
   EventState events;
   ColourState colours;
+  ButtonsState buttons;
 };

@@ -1,1 +1,89 @@
 #include "vorline/main.h"
+
+#include "toolkit/context.h"
+#include "vorline/form.h"
+
+namespace {
+
+constexpr std::size_t CodeWidth = 13;
+constexpr std::size_t RemarkField = 59;
+constexpr std::size_t RemarkColumn = 17;  // 1-based column where the remark starts
+constexpr std::string_view DirLineFileName = "VOR_DIF.INF";
+
+}  // namespace
+
+ShortText<79> ReadStartDirectory(Context& cx) {
+  std::string dir;
+  if (cx.pc.dos.CurrentDrive() < 0 || cx.pc.dos.GetDir(0, dir) != 0) {
+    throw ProgramFailure{"the current directory lies on no drive; map one with VOR_DRIVES"};
+  }
+  if (dir.size() == 3) dir.pop_back();  // "C:\" names the root as "C:"
+  // Names are cut to 79 characters: a longer one would read or write another file.
+  if (dir.size() + DirLineFileName.size() + 1 > ShortText<79>::Capacity) {
+    throw ProgramFailure{"the current directory " + dir +
+                         " is too deep: the DOS path of its VOR_DIF.INF must fit in 79 characters"};
+  }
+  return dir;
+}
+
+void SplitDirLine(std::string_view line, AttributeCode& code, ShortText<255>& remark) {
+  code = line.size() > 1 ? line.substr(1, CodeWidth) : std::string_view();
+  remark = line.size() > RemarkColumn ? line.substr(RemarkColumn - 1, line.size() - RemarkColumn)
+                                      : std::string_view();
+}
+
+DirLine BuildDirLine(std::string_view code, std::string_view remark) {
+  std::string line = " ";
+  line += code.substr(0, CodeWidth);
+  line.append(CodeWidth - std::min(code.size(), CodeWidth), ' ');
+  line += " [";
+  constexpr std::size_t MaxRemark = DirLine::Capacity - (RemarkColumn - 1) - 1;
+  line += remark.substr(0, MaxRemark);
+  std::size_t used = std::min(remark.size(), MaxRemark);
+  line.append(used < RemarkField ? RemarkField - used : 1, ' ');
+  return line;
+}
+
+void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>& remark) {
+  ShortText<79> name = vx.StartDirectory + "\\vor_dif.inf";
+  DosFile file;
+  if (FileExists(vx.cx, name) && vx.cx.pc.dos.Open(name, OpenMode::Read, file) == 0) {
+    line = "";
+    vx.cx.pc.dos.ReadLine(file, line);
+    vx.cx.pc.dos.Close(file);
+    SplitDirLine(line, code, remark);
+    return;
+  }
+  // No file, or an entry of that name that cannot be read as one (a directory, a dangling link).
+  remark = NoFileRemark;
+  code = "             ";
+  line = "";
+}
+
+void WriteDirLine(Vorline& vx, std::string_view code, std::string_view remark,
+                  std::string_view lineAsRead) {
+  if (remark == NoFileRemark || remark == AltNoFileRemark) return;
+  DirLine line = BuildDirLine(code, remark);
+  if (line == lineAsRead) return;
+  // Replaced whole or not at all; a refusal (read-only file, CD-ROM) is silent.
+  ShortText<79> name = vx.StartDirectory + "\\VOR_DIF.INF";
+  vx.cx.pc.dos.ReplaceFile(name, line.view());
+}
+
+void RunVorline(Vorline& vx) {
+  Context& cx = vx.cx;
+  StartToolkit(cx);
+  vx.ProgramDirectory = GetProgramDirectory(cx);
+  vx.StartDirectory = ReadStartDirectory(cx);
+  cx.colours.CurrentColourScheme = cx.screen.ColourDisplay ? 4 : 1;
+  cx.buttons.HelpLineAllowed = false;
+
+  DirLine line;
+  AttributeCode code;
+  ShortText<255> remark;
+  ReadDirLine(vx, line, code, remark);
+  ShowMouse(cx, cx.mouse.EventBlock);
+  EditDirLine(vx, remark, code);
+  WriteDirLine(vx, code, remark, line);
+  ExitProgram(cx, false, "");
+}
