@@ -54,4 +54,7 @@ class Console {
   // The console's size in cells.
   virtual int Columns() const = 0;
   virtual int Rows() const = 0;
+  // A signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, 0 when none; the
+  // program then ends through its normal exit path.
+  virtual int TerminationSignal() const { return 0; }
 };

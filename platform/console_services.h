@@ -25,17 +25,24 @@ class ConsoleServices {
   void GotoXY(int column, int row);
   int WhereX() const;
   int WhereY() const;
-  // 25 rows, or with the 8x8 font the tall mode (43 or 50 rows) that fits the console; the window
-  // becomes the whole screen.
+  // Sets the text mode again through the video BIOS (mode set, then the 8x8 font when asked):
+  // 25 rows, or with the 8x8 font the tall mode (50, else 43 rows) that fits the console, else
+  // 25. The screen is cleared, blinking comes back, and the window becomes the whole screen.
   void SetTextMode(bool font8x8);
+  // Returns at once; the console sounds the tone for that long (or rings its bell).
   void Tone(unsigned hertz, unsigned milliseconds);
-  // Sleeps; the screen is presented first.
+  // Sleeps on the clock; the screen is presented first.
   void Delay(int milliseconds);
-  // Teletype output at the cursor in TextAttribute, scrolling the window when it reaches the bottom.
+  // Teletype output at the cursor in TextAttribute: CR, LF, BS and BEL (the console's bell) act,
+  // every other byte is shown; the window scrolls up when the text runs past its bottom.
   void Write(std::string_view text);
+  // The text and CR LF.
   void WriteLine(std::string_view text);
 
  private:
+  void FillRow(int row, int firstColumn, int lastColumn);
+  void Scroll();
+
   Pc& pc_;
   int firstColumn_ = 1, firstRow_ = 1, lastColumn_ = 80, lastRow_ = 25;
 };

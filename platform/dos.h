@@ -12,6 +12,15 @@
 
 #include "platform/short_text.h"
 
+// Host names appear in DOS as their code page 437 form. A host name that has none (a character
+// outside code page 437, bytes that are not UTF-8, a control character or a backslash) appears
+// with each such byte, each "%" and each backslash written as "%" and two upper-case hexadecimal
+// digits ("caf\xE9" appears as "caf%E9"), and a DOS name in that form names that host file; see
+// platform/dos_names.h. A name whose DOS form is longer than 255 characters cannot be part of any
+// DOS path and is left out of directory searches. In the rare directory that holds both a name
+// that reads like an escaped form and the host name that this form stands for, the DOS name means
+// the latter.
+
 // DOS error numbers the programs read.
 namespace DosError {
 constexpr int None = 0;
@@ -22,6 +31,7 @@ constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int InvalidHandle = 6;
 constexpr int InvalidDrive = 15;
+constexpr int CurrentDirectory = 16;  // the directory to remove is a current directory
 constexpr int NotSameDevice = 17;
 constexpr int NoMoreFiles = 18;
 constexpr int DiskWriteError = 101;
@@ -86,6 +96,7 @@ enum class OpenMode : std::uint8_t { Read, Write, ReadWrite };
 struct DosFile {
   int fd = -1;
   DriveKind kind = DriveKind::Fixed;
+  bool readable = false;
   bool writable = false;
   std::string textBuffer;  // bytes read ahead by ReadLine
   std::size_t textPos = 0;
@@ -93,6 +104,15 @@ struct DosFile {
   bool IsOpen() const { return fd >= 0; }
 };
 
+struct ResolvedPath;
+
+// Paths: an optional drive letter (the current drive otherwise), then names separated by "\" (or
+// "/"), from the drive's root when the path begins with a separator, else from the drive's current
+// directory. Each name is looked up afresh in the host directory: an exact match first, else the
+// first entry in byte order that matches without regard to case. "." and ".." never lead above
+// the root, and a symbolic link that leads out of the drive's root is refused with 5. A path
+// longer than 255 characters is refused with 3. Every operation that writes refuses with 5 on a
+// CD-ROM drive and on a read-only file (the layer checks this itself: root ignores write bits).
 class Dos {
  public:
   // The current drive and directory start as the host working directory, expressed on the drive
@@ -159,6 +179,10 @@ class Dos {
   int ResolveHost(std::string_view path, std::string& hostPath) const;
 
  private:
+  int DriveIndex(char letter) const;  // index into drives_, -1 when unmapped
+  // Resolves a DOS path on the host, following the rules of the class comment; 0 or the error.
+  int Resolve(std::string_view path, ResolvedPath& out) const;
+
   std::vector<Drive> drives_;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root

@@ -1,18 +1,49 @@
-// The BIOS keyboard buffer (int 16h).
+// The BIOS keyboard buffer (int 16h): the keys the console delivered, waiting to be read, and the
+// shift flags that go with them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
 #include "platform/console.h"
+#include "platform/registers.h"
 
 struct Pc;
 
 class KeyboardBuffer {
  public:
+  // Keys beyond this many unread ones are dropped (a paste cannot exhaust memory).
+  static constexpr std::size_t Capacity = 4096;
+
   explicit KeyboardBuffer(Pc& pc) : pc_(pc) {}
+
+  // Int 16h: AH=00h read key (waits for one; AH scan code, AL character), 01h key waiting (zero
+  // flag set when none; otherwise AX the key, left in the buffer), 02h shift flags in AL (bit 0
+  // right Shift, 1 left Shift, 2 Ctrl, 3 Alt). Queries follow the idle rule of Pc::AwaitInput.
+  void Interrupt16(Registers& r);
+
+  // Blocking read of the next key (function 00h).
+  KeyStroke ReadKey();
+  // Function 01h: the key at the head, if any, after the idle rule had its turn.
+  bool CheckKey(KeyStroke& key);
+  // Function 02h: the shift flags of the key at the head of the buffer; with the buffer empty,
+  // those of the last input taken (a key read or a mouse report the driver took).
+  std::uint8_t ReadShiftFlags();
+
+  // Without waiting or polling the console.
+  bool KeyWaiting() const { return !keys_.empty(); }
+  std::size_t Count() const { return keys_.size(); }
+  std::uint8_t ShiftFlags() const { return keys_.empty() ? lastShift_ : keys_.front().shift; }
+
+  // A key from the console.
+  void Push(const KeyStroke& key);
+  // The mouse driver took a report with these shift flags.
+  void NoteShift(std::uint8_t shift) { lastShift_ = shift; }
+  void Clear() { keys_.clear(); }
 
  private:
   Pc& pc_;
   std::deque<KeyStroke> keys_;
+  std::uint8_t lastShift_ = 0;
 };

@@ -7,6 +7,7 @@
 struct Registers {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   bool carry = false;
+  bool zero = false;  // the zero flag: int 16h 01h sets it when no key is waiting
 
   std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
   std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }

@@ -1,6 +1,52 @@
+// The one event wait of every modal loop, and the screen saver it starts when the pointer rests on
+// the top right cell (or, when enabled, after an idle period).
 #pragma once
+
+#include <cstdint>
 
 struct Context;
 
-// Module state (to be filled in).
-struct EventState {};
+// What the last WaitEvent delivered besides its results, read by the widgets right after it.
+struct InputEvent {
+  std::uint8_t Buttons = 0;  // button byte of the event (bit 0 left, 1 right, 2 middle); 0 for keys
+  std::uint8_t HotKey = 0;   // the event's key code when Alt or Ctrl was held, else 0
+  std::uint8_t PositionSum = 0;  // pointer column + row at the event, modulo 256
+  bool BackTab = false;          // the event was Shift+Tab (extended key 15)
+  bool CtrlDown = false;         // held at the last poll
+  bool AltDown = false;
+  bool ShiftDown = false;  // the left Shift key only
+  bool DragArmed = false;  // the left button alone is held and the pointer has moved once
+  bool Dragging = false;   // ... and has moved again
+  bool HelpLine = true;    // help lines are wanted; F1 toggles it
+};
+
+struct EventState {
+  ::InputEvent InputEvent;
+  bool IdleSaver = false;           // start the saver after cx.settings.IdlePeriod without an event
+  std::uint32_t SaverDeadline = 0;  // time of day in hundredths when the idle saver starts
+  bool ShowFreeMemory = false;      // show the largest free memory block on row 1 while waiting
+  bool FreeMemoryLabel = false;  // setup's form of it: "ram " and the number, ending in column 80
+  std::uint8_t SaverFingerprint = 0;  // pointer column + row at the saver's last check; 0 = none
+};
+
+// The pointer cell that starts the screen saver.
+constexpr std::uint8_t HotCornerColumn = 80, HotCornerRow = 1;
+
+// Waits for a key or a mouse button and delivers it: a key event gives Buttons = 0 and the
+// character code (extended false) or, for keys that give character 0 first, the scan code
+// (extended true); a mouse event gives Buttons != 0, key 0 and leaves extended alone. Column and
+// row are written only when a mouse is present. Insert toggles the insert mode, F1 the help line.
+void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_t& key,
+               bool& extended);
+// Returns when no mouse button is down; at once without a mouse.
+void WaitMouseRelease(Context& cx);
+// BIOS shift flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.
+std::uint8_t ReadShiftState(Context& cx);
+// True when the user did something since the previous check: a key waiting, a button down, or the
+// pointer moved (the first check only records the pointer). Consumes nothing.
+bool InputPending(Context& cx);
+// A non-zero count arms the idle deadline that far ahead; zero runs the saver when it has passed.
+void SaverTimer(Context& cx, std::uint16_t hundredths);
+// Runs the screen saver until the user does something, then puts the screen back. When the screen
+// cannot be saved for lack of memory, the saver does not start.
+void ScreenSaver(Context& cx);

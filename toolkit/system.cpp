@@ -1,6 +1,166 @@
 #include "toolkit/system.h"
 
+#include <algorithm>
+
 #include "toolkit/context.h"
+
+namespace {
+
+constexpr std::uint32_t HundredthsPerDay = 24u * 60 * 60 * 100;
+
+// Interrupt 21h function AX with BL = drive: AL of the answer, read whether or not DOS set the
+// carry, so that an error number stands for the answer.
+std::uint8_t IoctlAnswer(Context& cx, std::uint16_t function, std::uint8_t drive) {
+  Registers r;
+  r.ax = function;
+  r.bx = drive;
+  cx.pc.Interrupt(0x21, r);
+  return r.al();
+}
+
+bool CdromDriveCheck(Context& cx, std::uint16_t drive) {
+  Registers r;
+  r.ax = 0x150B;
+  r.cx = drive;
+  cx.pc.Interrupt(0x2F, r);
+  return r.bx == 0xADAD && r.ax != 0;
+}
+
+char ClassifyDrive(Context& cx, std::size_t index) {
+  if (CdromDriveCheck(cx, static_cast<std::uint16_t>(index))) return DriveKindLetter::Cdrom;
+  auto dosDrive = static_cast<std::uint8_t>(index + 1);
+  std::uint8_t removable = IoctlAnswer(cx, 0x4408, dosDrive);
+  std::uint8_t driveMap = IoctlAnswer(cx, 0x440E, dosDrive);
+  if (removable == 1 && driveMap != 1) return DriveKindLetter::Fixed;
+  // B: counts only while DOS addresses the drive as B:, which its drive map tells.
+  bool isB = index == 1;
+  if (isB ? driveMap != 1 : removable == 0) return DriveKindLetter::Floppy;
+  if (removable == 1) return DriveKindLetter::Redirect;
+  return DriveTable::Unclassified;
+}
+
+}  // namespace
+
+void StartToolkit(Context& cx, StartOrder order) {
+  if (order == StartOrder::MouseFirst) StartMouse(cx);
+  InitScreen(cx);
+  BuildDriveTable(cx);
+  if (order == StartOrder::MouseLast) StartMouse(cx);
+}
+
+void BuildDriveTable(Context& cx) {
+  DriveTable& table = cx.system.Drives;
+  for (std::size_t i = 0; i < DriveTable::Size; ++i) {
+    char kind = ClassifyDrive(cx, i);
+    if (kind == DriveTable::Unclassified) continue;
+    table.DriveKinds[i] = kind;
+    table.DriveLetters[i] = static_cast<char>('A' + i);
+  }
+}
+
+bool IsCdromLetter(Context& cx, char letter) {
+  const DriveTable& table = cx.system.Drives;
+  auto found = std::find(table.DriveLetters.begin(), table.DriveLetters.end(), letter);
+  if (found == table.DriveLetters.end()) return false;
+  return table.DriveKinds[static_cast<std::size_t>(found - table.DriveLetters.begin())] ==
+         DriveKindLetter::Cdrom;
+}
+
+char AltLetter(Context& cx) {
+  // The letters in the keyboard's scan-code order, rows Q..P, A..L and Z..M.
+  constexpr std::string_view TopRow = "QWERTYUIOP", MiddleRow = "ASDFGHJKL", BottomRow = "ZXCVBNM";
+  std::uint8_t code = cx.events.InputEvent.HotKey;
+  if (code >= 16 && code < 16 + TopRow.size()) return TopRow[code - 16];
+  if (code >= 30 && code < 30 + MiddleRow.size()) return MiddleRow[code - 30];
+  if (code >= 44 && code < 44 + BottomRow.size()) return BottomRow[code - 44];
+  return '\0';
+}
+
+void Bell(Context& cx) {
+  cx.pc.console.Bell();
+}
+
+void Beep(Context& cx) {
+  cx.pc.crt.Tone(6000, 100);
+}
+
+std::uint32_t TimeHundredths(Context& cx) {
+  Registers r;
+  r.ax = 0x2C00;
+  cx.pc.Interrupt(0x21, r);
+  std::uint32_t hours = r.ch(), minutes = r.cl(), seconds = r.dh(), hundredths = r.dl();
+  return (hours * 60 + minutes) * 6000 + seconds * 100 + hundredths;
+}
+
+void Wait(Context& cx, std::int16_t hundredths) {
+  if (hundredths == 0) return;
+  std::uint32_t start = TimeHundredths(cx);
+  for (;;) {
+    std::uint32_t now = TimeHundredths(cx);
+    if (now < start) return;  // midnight has passed
+    auto elapsed = static_cast<std::int32_t>(now - start);
+    if (elapsed > hundredths) return;
+    // Sleep until the count is exceeded, but wake at midnight, which also ends the wait.
+    std::uint32_t remaining = static_cast<std::uint32_t>(hundredths - elapsed + 1);
+    remaining = std::min(remaining, HundredthsPerDay - now);
+    cx.pc.crt.Delay(static_cast<int>(remaining) * 10);
+  }
+}
+
+ShortText<79> ShortenPath(std::string_view path, int width) {
+  ShortText<79> full = path;
+  auto length = static_cast<int>(full.size());
+  if (length < width || length < 4) return full;
+  // The first backslash at position 4 or later (1-based), 80 when there is none.
+  int cut = 80;
+  for (int position = 4; position <= length; ++position) {
+    if (full[static_cast<std::size_t>(position - 1)] == '\\') {
+      cut = position;
+      break;
+    }
+  }
+  int tail = width - 2 - cut;
+  std::string result;
+  if (tail > 0) {
+    result = full.view().substr(0, static_cast<std::size_t>(cut));
+  } else {
+    // The first directory leaves no room: keep the end of the path, which names the file.
+    tail = std::max(width - 2, 0);
+  }
+  result += "...";
+  result += full.view().substr(static_cast<std::size_t>(length - tail));
+  return result;
+}
+
+ShortText<255> UpperCase(std::string_view text) {
+  ShortText<255> result = text;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
+  }
+  return result;
+}
+
+ShortText<11> IntToText(std::int32_t value) {
+  // Widened first, so that the magnitude of the smallest value fits.
+  std::int64_t magnitude = value;
+  bool negative = magnitude < 0;
+  if (negative) magnitude = -magnitude;
+  char digits[11];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  ShortText<11> text;
+  if (negative) text += '-';
+  while (count > 0) text += digits[--count];
+  return text;
+}
+
+ShortText<255> Replicate(int count, char character) {
+  std::size_t copies = count > 0 ? std::min<std::size_t>(static_cast<std::size_t>(count), 255) : 0;
+  return std::string(copies, character);
+}
 
 bool FileExists(Context& cx, std::string_view name) {
   SearchRec search;
@@ -18,4 +178,61 @@ ShortText<79> GetProgramDirectory(Context& cx) {
     }
   }
   return ShortText<79>();
+}
+
+void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background) {
+  cx.pc.crt.TextAttribute = static_cast<std::uint8_t>(background * 16 + foreground);
+}
+
+void SetCursorShape(Context& cx, std::uint8_t startLine, std::uint8_t endLine) {
+  Registers r;
+  r.ax = 0x0100;
+  r.cx = Registers::Word(startLine, endLine);
+  cx.pc.Interrupt(0x10, r);
+}
+
+void HideCursor(Context& cx) {
+  SetCursorShape(cx, cx.settings.HiddenCursorStart, cx.settings.HiddenCursorEnd);
+}
+
+void ToggleInsert(Context& cx) {
+  cx.system.Overwrite = !cx.system.Overwrite;
+  bool colour = cx.screen.ColourDisplay;
+  if (cx.system.Overwrite) {
+    SetCursorShape(cx, 0, colour ? 13 : 7);  // block
+  } else if (colour) {
+    SetCursorShape(cx, 6, 7);  // underline
+  } else {
+    SetCursorShape(cx, 12, 13);
+  }
+}
+
+void SwitchRows(Context& cx) {
+  ScreenState& screen = cx.screen;
+  if (screen.EgaOrBetter) {
+    cx.pc.crt.SetTextMode(screen.ScreenRows <= 25);
+    screen.ScreenRows = static_cast<std::uint8_t>(cx.pc.crt.WindowLastRow() + 1);
+    InitMouse(cx, cx.mouse.EventBlock);
+    SetBlink(cx, true);  // the mode change brought blinking back
+  }
+  cx.system.ExtraRows = screen.ScreenRows == 25 ? 0 : 10;
+}
+
+void ExitProgram(Context& cx, bool clearScreen, std::string_view message) {
+  ScreenState& screen = cx.screen;
+  cx.system.Overwrite = true;
+  ToggleInsert(cx);
+  bool tall = screen.ScreenRows > 25;
+  if (tall != screen.StartedTall) SwitchRows(cx);
+  SetBlink(cx, false);
+  if (screen.UseBorderColour) SetBorder(cx, 0);
+  SetColours(cx, 7, 0);
+  HideMouse(cx, cx.mouse.EventBlock);
+  if (clearScreen) {
+    cx.pc.crt.ClearScreen();
+  } else {
+    cx.pc.crt.GotoXY(screen.StartCursorColumn, screen.StartCursorRow);
+  }
+  // main writes the message once the terminal is restored, then ends with the code.
+  throw ProgramExit{0, std::string(message)};
 }

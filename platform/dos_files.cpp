@@ -1,0 +1,198 @@
+// Files in blocks: open, create, read, write, date and time, close, erase and rename.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/dos_resolve.h"
+
+namespace {
+
+// Opens a regular file without blocking on a FIFO or device and without following a link that
+// appeared after the path was resolved; -1 and errno set (EACCES for other kinds of file).
+int OpenRegular(const ResolvedPath& resolved, int flags) {
+  if (resolved.entry == resolved.target) flags |= O_NOFOLLOW;
+  int fd = open(resolved.target.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Gives back the bytes that ReadLine read ahead, so that block I/O continues where the text
+// reader stopped.
+void DropReadAhead(DosFile& file) {
+  std::size_t ahead = file.textBuffer.size() - file.textPos;
+  if (ahead > 0) lseek(file.fd, -static_cast<off_t>(ahead), SEEK_CUR);
+  file.textBuffer.clear();
+  file.textPos = 0;
+}
+
+}  // namespace
+
+int Dos::Open(std::string_view path, OpenMode mode, DosFile& file) {
+  if (file.IsOpen()) Close(file);
+  ResolvedPath resolved;
+  if (int error = Resolve(path, resolved)) return error;
+  if (!resolved.exists) return DosError::FileNotFound;
+  if (!S_ISREG(resolved.status.st_mode)) return DosError::AccessDenied;
+  DriveKind kind = resolved.drive->kind;
+  bool writing = mode != OpenMode::Read;
+  if (writing && IsReadOnlyFile(resolved.status, kind)) return DosError::AccessDenied;
+  int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+  int fd = OpenRegular(resolved, flags);
+  if (fd < 0)
+    return DosErrorFromErrno(errno, kind, writing ? DosOperation::Write : DosOperation::Read);
+  file = DosFile{};
+  file.fd = fd;
+  file.kind = kind;
+  file.readable = mode != OpenMode::Write;
+  file.writable = writing;
+  return DosError::None;
+}
+
+int Dos::Create(std::string_view path, DosFile& file) {
+  if (file.IsOpen()) Close(file);
+  ResolvedPath resolved;
+  if (int error = Resolve(path, resolved)) return error;
+  DriveKind kind = resolved.drive->kind;
+  if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
+  if (resolved.exists &&
+      (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
+    return DosError::AccessDenied;
+  int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC);
+  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  file = DosFile{};
+  file.fd = fd;
+  file.kind = kind;
+  file.readable = file.writable = true;
+  return DosError::None;
+}
+
+int Dos::Read(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
+  got = 0;
+  if (!file.IsOpen()) return DosError::InvalidHandle;
+  if (!file.readable) return DosError::AccessDenied;
+  char* out = static_cast<char*>(buffer);
+  while (got < count && file.textPos < file.textBuffer.size())
+    out[got++] = file.textBuffer[file.textPos++];
+  while (got < count) {
+    ssize_t n = read(file.fd, out + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      return got > 0 ? DosError::None : DosErrorFromErrno(errno, file.kind, DosOperation::Read);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return DosError::None;
+}
+
+int Dos::Write(DosFile& file, const void* buffer, std::size_t count, std::size_t& written) {
+  written = 0;
+  if (!file.IsOpen()) return DosError::InvalidHandle;
+  if (!file.writable) return DosError::AccessDenied;
+  DropReadAhead(file);
+  const char* in = static_cast<const char*>(buffer);
+  while (written < count) {
+    ssize_t n = write(file.fd, in + written, count - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A full disk shows as a short count, as on DOS.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || written > 0) break;
+      return DosErrorFromErrno(errno, file.kind, DosOperation::Write);
+    }
+    if (n == 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  return DosError::None;
+}
+
+int Dos::GetFTime(DosFile& file, FileTime& time) {
+  time = FileTime{};
+  if (!file.IsOpen()) return DosError::InvalidHandle;
+  struct stat status;
+  if (fstat(file.fd, &status) != 0) return DosErrorFromErrno(errno, file.kind, DosOperation::Read);
+  time.seconds = status.st_mtim.tv_sec;
+  time.nanoseconds = static_cast<std::int32_t>(status.st_mtim.tv_nsec);
+  return DosError::None;
+}
+
+int Dos::SetFTime(DosFile& file, FileTime time) {
+  if (!file.IsOpen()) return DosError::InvalidHandle;
+  if (file.kind == DriveKind::Cdrom) return DosError::AccessDenied;
+  std::int32_t nanoseconds = time.nanoseconds;
+  if (nanoseconds < 0) nanoseconds = 0;
+  if (nanoseconds > 999999999) nanoseconds = 999999999;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(time.seconds);
+  times[1].tv_nsec = nanoseconds;
+  if (futimens(file.fd, times) != 0)
+    return DosErrorFromErrno(errno, file.kind, DosOperation::Write);
+  return DosError::None;
+}
+
+int Dos::Close(DosFile& file) {
+  if (!file.IsOpen()) return DosError::InvalidHandle;
+  int result = close(file.fd);
+  int errorNumber = errno;
+  DriveKind kind = file.kind;
+  file = DosFile{};
+  if (result != 0 && errorNumber != EINTR)
+    return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
+  return DosError::None;
+}
+
+int Dos::Erase(std::string_view path) {
+  ResolvedPath resolved;
+  if (int error = Resolve(path, resolved)) return error;
+  if (!resolved.exists && !resolved.danglingLink) return DosError::FileNotFound;
+  DriveKind kind = resolved.drive->kind;
+  if (kind == DriveKind::Cdrom) return DosError::AccessDenied;
+  if (resolved.exists &&
+      (S_ISDIR(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
+    return DosError::AccessDenied;
+  if (unlink(resolved.entry.c_str()) != 0)
+    return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  return DosError::None;
+}
+
+int Dos::Rename(std::string_view from, std::string_view to) {
+  ResolvedPath source, target;
+  if (int error = Resolve(from, source)) return error;
+  if (!source.exists && !source.danglingLink) return DosError::FileNotFound;
+  if (int error = Resolve(to, target))
+    return error == DosError::FileNotFound ? DosError::PathNotFound : error;
+  DriveKind kind = source.drive->kind;
+  if (source.drive != target.drive) return DosError::NotSameDevice;
+  if (kind == DriveKind::Cdrom || source.isRoot || target.isRoot) return DosError::AccessDenied;
+
+  int result;
+  if ((target.exists || target.danglingLink) && target.entry == source.entry) {
+    // The same entry under another case: the name takes the spelling asked for.
+    std::string spelled = JoinHost(target.parent, DosNameToHost(target.requested));
+    if (spelled == source.entry) return DosError::None;
+    result = rename(source.entry.c_str(), spelled.c_str());
+  } else {
+    if (target.exists || target.danglingLink) return DosError::AccessDenied;
+    result =
+        renameat2(AT_FDCWD, source.entry.c_str(), AT_FDCWD, target.entry.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == ENOSYS || errno == EINVAL) &&
+        access(target.entry.c_str(), F_OK) != 0)
+      result = rename(source.entry.c_str(), target.entry.c_str());
+  }
+  if (result != 0)
+    return errno == EINVAL ? DosError::AccessDenied
+                           : DosErrorFromErrno(errno, kind, DosOperation::Write);
+  return DosError::None;
+}

@@ -1,0 +1,296 @@
+// The drive map at run time: current drive and directories, and DOS paths resolved on the host.
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/dos_resolve.h"
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char UpperLetter(char letter) {
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
+}
+
+std::vector<std::string_view> SplitDosNames(std::string_view text) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || IsSeparator(text[i])) {
+      if (i > start) names.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return names;
+}
+
+std::string JoinDosNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const auto& name : names) {
+    if (!joined.empty()) joined += '\\';
+    joined += name;
+  }
+  return joined;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+// The drive whose root contains a host path most closely, and the path below that root in DOS
+// form.
+std::optional<std::pair<int, std::string>> LocateOnDrives(const std::vector<Drive>& drives,
+                                                          std::string path) {
+  if (auto real = RealPath(path)) path = *real;
+  if (path.empty() || path[0] != '/') return std::nullopt;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  int best = -1;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (!IsWithinRoot(drives[i].root, path)) continue;
+    if (best < 0 || drives[i].root.size() > drives[static_cast<std::size_t>(best)].root.size())
+      best = static_cast<int>(i);
+  }
+  if (best < 0) return std::nullopt;
+  const std::string& root = drives[static_cast<std::size_t>(best)].root;
+  std::string below = root == "/" ? path.substr(1) : path.substr(root.size());
+  std::string dos;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= below.size(); ++i) {
+    if (i == below.size() || below[i] == '/') {
+      if (i > start) {
+        if (!dos.empty()) dos += '\\';
+        dos += HostNameToDos(std::string_view(below).substr(start, i - start));
+      }
+      start = i + 1;
+    }
+  }
+  return std::make_pair(best, dos);
+}
+
+}  // namespace
+
+bool IsWithinRoot(const std::string& root, const std::string& path) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::string JoinHost(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
+                                         int& errorNumber) {
+  errorNumber = 0;
+  std::string direct = DosNameToHost(dosName);
+  struct stat status;
+  if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
+      lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
+    return direct;
+
+  std::vector<std::string> names;
+  if (!ListHostDirectory(directory, names, errorNumber)) return std::nullopt;
+  const std::string* exact = nullptr;
+  const std::string* folded = nullptr;
+  for (const auto& name : names) {
+    std::string form = HostNameToDos(name);
+    if (form == dosName) {
+      if (!exact || name < *exact) exact = &name;
+    } else if (SameNameIgnoringCase(form, dosName)) {
+      if (!folded || name < *folded) folded = &name;
+    }
+  }
+  if (exact) return *exact;
+  if (folded) return *folded;
+  return std::nullopt;
+}
+
+Dos::Dos(std::vector<Drive> drives) {
+  for (auto& drive : drives) drive.letter = UpperLetter(drive.letter);
+  std::stable_sort(drives.begin(), drives.end(),
+                   [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+  for (auto& drive : drives) {
+    if (drive.letter < 'A' || drive.letter > 'Z') continue;
+    if (!drives_.empty() && drives_.back().letter == drive.letter) continue;
+    if (auto real = RealPath(drive.root)) drive.root = *real;
+    drives_.push_back(std::move(drive));
+  }
+  currentDirs_.assign(drives_.size(), std::string());
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) {
+    if (auto place = LocateOnDrives(drives_, cwd)) {
+      currentDirs_[static_cast<std::size_t>(place->first)] = place->second;
+      currentDrive_ = drives_[static_cast<std::size_t>(place->first)].letter - 'A';
+    }
+  }
+}
+
+Dos::~Dos() = default;
+
+int Dos::DriveIndex(char letter) const {
+  letter = UpperLetter(letter);
+  for (std::size_t i = 0; i < drives_.size(); ++i)
+    if (drives_[i].letter == letter) return static_cast<int>(i);
+  return -1;
+}
+
+const Drive* Dos::FindDrive(char letter) const {
+  int index = DriveIndex(letter);
+  return index < 0 ? nullptr : &drives_[static_cast<std::size_t>(index)];
+}
+
+int Dos::GetDir(int drive, std::string& dir) const {
+  dir.clear();
+  if (drive < 0 || drive > 26) return DosError::InvalidDrive;
+  if (drive == 0) {
+    if (currentDrive_ < 0) return DosError::InvalidDrive;
+    drive = currentDrive_ + 1;
+  }
+  int index = DriveIndex(static_cast<char>('A' + drive - 1));
+  if (index < 0) return DosError::InvalidDrive;
+  dir = std::string(1, drives_[static_cast<std::size_t>(index)].letter) + ":\\" +
+        currentDirs_[static_cast<std::size_t>(index)];
+  return DosError::None;
+}
+
+int Dos::ChDir(std::string_view path) {
+  ResolvedPath resolved;
+  if (int error = Resolve(path, resolved)) return error;
+  if (!resolved.exists || !S_ISDIR(resolved.status.st_mode)) return DosError::PathNotFound;
+  currentDirs_[static_cast<std::size_t>(resolved.driveIndex)] = JoinDosNames(resolved.dosNames);
+  currentDrive_ = resolved.drive->letter - 'A';
+  return DosError::None;
+}
+
+int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
+  out = ResolvedPath{};
+  if (path.empty() || path.size() > 255 || path.find('\0') != std::string_view::npos)
+    return DosError::PathNotFound;
+  int index = currentDrive_ >= 0 ? DriveIndex(static_cast<char>('A' + currentDrive_)) : -1;
+  std::string_view rest = path;
+  if (path.size() >= 2 && path[1] == ':') {
+    index = DriveIndex(path[0]);
+    rest = path.substr(2);
+  }
+  if (index < 0) return DosError::InvalidDrive;
+  const Drive& drive = drives_[static_cast<std::size_t>(index)];
+  out.drive = &drive;
+  out.driveIndex = index;
+
+  // "." and ".." are taken before anything is looked up, so that they never climb above the root.
+  std::vector<std::string> names;
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    for (auto name : SplitDosNames(currentDirs_[static_cast<std::size_t>(index)]))
+      names.emplace_back(name);
+  }
+  for (auto name : SplitDosNames(rest)) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.emplace_back(name);
+  }
+
+  struct stat status;
+  if (stat(drive.root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return DosError::DriveNotReady;
+  std::string directory = drive.root;
+  if (names.empty()) {
+    out.isRoot = out.exists = true;
+    out.parent = out.entry = out.target = directory;
+    out.status = status;
+    return DosError::None;
+  }
+
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    int errorNumber = 0;
+    auto entry = FindHostEntry(directory, names[i], errorNumber);
+    if (!entry) {
+      return errorNumber == 0 || errorNumber == ENOENT
+                 ? DosError::PathNotFound
+                 : DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
+    }
+    std::string hostPath = JoinHost(directory, *entry);
+    if (lstat(hostPath.c_str(), &status) != 0) return DosError::PathNotFound;
+    if (S_ISLNK(status.st_mode)) {
+      auto real = RealPath(hostPath);
+      if (!real) return DosError::PathNotFound;
+      if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
+      if (stat(real->c_str(), &status) != 0) return DosError::PathNotFound;
+      hostPath = *real;
+    }
+    if (!S_ISDIR(status.st_mode)) return DosError::PathNotFound;
+    names[i] = HostNameToDos(*entry);
+    directory = std::move(hostPath);
+  }
+
+  out.parent = directory;
+  out.requested = names.back();
+  int errorNumber = 0;
+  auto entry = FindHostEntry(directory, names.back(), errorNumber);
+  if (!entry) {
+    if (errorNumber != 0 && errorNumber != ENOENT)
+      return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
+    out.hostName = DosNameToHost(names.back());
+    out.entry = out.target = JoinHost(directory, out.hostName);
+    out.dosNames = std::move(names);
+    return DosError::None;
+  }
+  out.hostName = *entry;
+  out.entry = out.target = JoinHost(directory, *entry);
+  names.back() = HostNameToDos(*entry);
+  out.dosNames = std::move(names);
+  if (lstat(out.entry.c_str(), &status) != 0) return DosError::None;  // gone meanwhile
+  if (S_ISLNK(status.st_mode)) {
+    auto real = RealPath(out.entry);
+    if (!real) {
+      if (errno != ENOENT) return DosErrorFromErrno(errno, drive.kind, DosOperation::Lookup);
+      out.danglingLink = true;
+      return DosError::None;
+    }
+    if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
+    out.target = *real;
+    if (stat(out.target.c_str(), &status) != 0) return DosError::None;
+  }
+  out.exists = true;
+  out.status = status;
+  return DosError::None;
+}
+
+int Dos::ResolveHost(std::string_view path, std::string& hostPath) const {
+  ResolvedPath resolved;
+  int error = Resolve(path, resolved);
+  hostPath = error ? std::string() : resolved.target;
+  return error;
+}
+
+std::optional<std::string> Dos::ToDosPath(const std::string& hostPath) const {
+  auto place = LocateOnDrives(drives_, hostPath);
+  if (!place) return std::nullopt;
+  return std::string(1, drives_[static_cast<std::size_t>(place->first)].letter) + ":\\" +
+         place->second;
+}
+
+std::string Dos::ProgramPath() const {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return std::string();
+  return ToDosPath(std::string(buffer, static_cast<std::size_t>(length))).value_or(std::string());
+}

@@ -1,0 +1,58 @@
+// The DOS layer's own helpers, shared by its source files: DOS paths resolved on the host,
+// attributes of host files and the directory entries of a host directory.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+// A DOS path resolved on the host.
+struct ResolvedPath {
+  const Drive* drive = nullptr;
+  int driveIndex = -1;
+  // The names below the drive's root as DOS shows them: those of the entries found, the requested
+  // form for a last name that does not exist.
+  std::vector<std::string> dosNames;
+  std::string parent;     // host directory that holds the last name (the root for the root)
+  std::string entry;      // host path of the last name's directory entry (the root for the root)
+  std::string target;     // the entry with a symbolic link followed; the entry otherwise
+  std::string hostName;   // the host name of the last name: the entry's, or the requested one's
+  std::string requested;  // the last name as the path gives it
+  bool isRoot = false;
+  bool exists = false;        // the target exists (a dangling link does not)
+  bool danglingLink = false;  // the entry is a symbolic link whose target is missing
+  struct stat status {};      // the target's, when it exists
+};
+
+// path lies in root or is root (both absolute, without trailing slash).
+bool IsWithinRoot(const std::string& root, const std::string& path);
+std::string JoinHost(const std::string& directory, std::string_view name);
+
+// The name of the host entry in directory that a DOS name names: an exact match first, else the
+// first entry in byte order whose DOS form matches without regard to case. Nothing when none
+// does; errorNumber is then the errno of reading the directory, or 0.
+std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
+                                         int& errorNumber);
+
+// Reads the names of a host directory (without "." and ".."); false and errno on failure.
+bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
+                       int& errorNumber);
+
+// DOS attributes of a host file from its status, name and the stored bits.
+std::uint8_t AttributesOf(const std::string& hostPath, const struct stat& status,
+                          std::string_view hostName, DriveKind kind);
+// The bits stored in user.DOSATTRIB (text or binary form); nothing when none are stored.
+std::optional<std::uint8_t> ReadStoredAttributes(const std::string& hostPath);
+// Parses the value of user.DOSATTRIB.
+std::optional<std::uint8_t> ParseStoredAttributes(std::string_view value);
+// Stores bits as text "0x%x"; 0 or the errno (no extended-attribute support counts as success).
+int WriteStoredAttributes(const std::string& hostPath, std::uint8_t bits);
+
+// The file is read-only for DOS: the owner's write bit is off (every file on a CD-ROM drive).
+bool IsReadOnlyFile(const struct stat& status, DriveKind kind);

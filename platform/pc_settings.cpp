@@ -1,0 +1,57 @@
+// The machine's settings from the environment.
+#include <cstdlib>
+
+#include "platform/pc.h"
+
+namespace {
+
+// The value of a variable that is set and not empty.
+std::optional<std::string_view> Setting(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string_view(value);
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+}  // namespace
+
+bool ReadPcSettings(PcSettings& settings, std::string& error) {
+  settings = PcSettings{};
+  error.clear();
+  if (const char* drives = std::getenv("VOR_DRIVES")) {
+    auto map = ParseDriveMap(drives, error);
+    if (!map) return false;
+    settings.drives = std::move(*map);
+  } else {
+    settings.drives = DefaultDriveMap();
+  }
+  if (auto memory = Setting("VOR_MEMORY")) {
+    auto bytes = MemoryBudget::ParseSetting(*memory, error);
+    if (!bytes) return false;
+    settings.memoryBytes = *bytes;
+  }
+  if (auto version = Setting("VOR_MSCDEX")) {
+    auto parsed = CdromExtensions::ParseSetting(*version, error);
+    if (!parsed) return false;
+    settings.cdromVersion = *parsed;
+  }
+  if (auto mouse = Setting("VOR_MOUSE")) {
+    std::string value = Lower(*mouse);
+    if (value == "0" || value == "off")
+      settings.mouse = false;
+    else if (value == "1" || value == "on")
+      settings.mouse = true;
+    else {
+      error = "VOR_MOUSE: \"" + std::string(*mouse) + "\" is neither on (1) nor off (0)";
+      return false;
+    }
+  }
+  settings.monochrome = Setting("NO_COLOR").has_value();
+  return true;
+}

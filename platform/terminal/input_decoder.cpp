@@ -1,0 +1,588 @@
+#include "platform/terminal/input_decoder.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/cp437.h"
+#include "platform/terminal/pc_key_codes.h"
+
+namespace Modifier = PcKeys::Modifier;
+
+namespace {
+
+constexpr std::uint8_t Esc = 0x1B;
+
+bool IsFinalByte(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// Keys of the numeric keypad in application mode (SS3 p..y and friends), as the PC gives them
+// with NumLock on: the character and the keypad key's scan code.
+std::optional<KeyStroke> KeypadKey(std::uint8_t final) {
+  static constexpr std::array<std::uint8_t, 10> DigitScans = {82, 79, 80, 81, 75,
+                                                              76, 77, 71, 72, 73};
+  if (final >= 'p' && final <= 'y') {
+    const auto digit = static_cast<std::size_t>(final - 'p');
+    return KeyStroke{static_cast<std::uint8_t>('0' + digit), DigitScans[digit], 0};
+  }
+  switch (final) {
+    case 'M':
+      return KeyStroke{13, 28, 0};
+    case 'j':
+      return KeyStroke{'*', 55, 0};
+    case 'k':
+      return KeyStroke{'+', 78, 0};
+    case 'l':
+      return KeyStroke{',', 51, 0};
+    case 'm':
+      return KeyStroke{'-', 74, 0};
+    case 'n':
+      return KeyStroke{'.', 83, 0};
+    case 'o':
+      return KeyStroke{'/', 53, 0};
+    case 'X':
+      return KeyStroke{'=', 13, 0};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The cursor and function keys that CSI and SS3 share: A-D arrows, H/F Home/End, P-S F1-F4.
+std::optional<PcKeys::ExtendedForms> CursorOrFunctionKey(std::uint8_t final) {
+  switch (final) {
+    case 'A':
+      return PcKeys::Up;
+    case 'B':
+      return PcKeys::Down;
+    case 'C':
+      return PcKeys::Right;
+    case 'D':
+      return PcKeys::Left;
+    case 'H':
+      return PcKeys::Home;
+    case 'F':
+      return PcKeys::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return PcKeys::FunctionKey(final - 'P' + 1);
+    default:
+      return std::nullopt;
+  }
+}
+
+// rxvt's lower-case arrow finals: a Up, b Down, c Right, d Left.
+std::optional<PcKeys::ExtendedForms> RxvtArrow(std::uint8_t final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return CursorOrFunctionKey(static_cast<std::uint8_t>(final - 'a' + 'A'));
+}
+
+// Keys of the CSI n~ form (also rxvt's n$, n^, n@): the number and the modifiers it implies.
+struct TildeKey {
+  PcKeys::ExtendedForms forms;
+  unsigned modifiers;
+};
+
+std::optional<TildeKey> KeyForTildeNumber(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return TildeKey{PcKeys::Home, 0};
+    case 2:
+      return TildeKey{PcKeys::Insert, 0};
+    case 3:
+      return TildeKey{PcKeys::Delete, 0};
+    case 4:
+    case 8:
+      return TildeKey{PcKeys::End, 0};
+    case 5:
+      return TildeKey{PcKeys::PageUp, 0};
+    case 6:
+      return TildeKey{PcKeys::PageDown, 0};
+    case 23:
+      return TildeKey{PcKeys::FunctionKey(11), 0};
+    case 24:
+      return TildeKey{PcKeys::FunctionKey(12), 0};
+    // F13-F20, which rxvt and the Linux console send for Shift+F3 .. Shift+F10.
+    case 25:
+    case 26:
+      return TildeKey{PcKeys::FunctionKey(number - 22), Modifier::Shift};
+    case 28:
+    case 29:
+      return TildeKey{PcKeys::FunctionKey(number - 23), Modifier::Shift};
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) return TildeKey{PcKeys::FunctionKey(number - 10), 0};
+  if (number >= 17 && number <= 21) return TildeKey{PcKeys::FunctionKey(number - 11), 0};
+  if (number >= 31 && number <= 34) {
+    return TildeKey{PcKeys::FunctionKey(number - 24), Modifier::Shift};
+  }
+  return std::nullopt;  // bracketed paste markers (200, 201) and anything unknown
+}
+
+}  // namespace
+
+void InputDecoder::Parameters::AddDigit(int digit) {
+  if (inSubparameter) return;
+  if (count == 0) count = 1;
+  if (count > Capacity) {
+    overlong = true;
+    return;
+  }
+  int& value = values[static_cast<std::size_t>(count - 1)];
+  value = std::min(value * 10 + digit, MaxValue);
+}
+
+void InputDecoder::Parameters::NextParameter() {
+  inSubparameter = false;
+  if (count == 0) count = 1;
+  if (count > Capacity) return;
+  if (++count > Capacity) overlong = true;
+}
+
+InputDecoder::InputDecoder(int escDelayMs) : escDelayMs_(std::clamp(escDelayMs, 0, 10000)) {}
+
+void InputDecoder::Feed(const char* bytes, std::size_t count, std::uint64_t nowMs) {
+  // A pending Esc whose time ran out before these bytes arrived was a key of its own.
+  Tick(nowMs);
+  if (count == 0) return;
+  for (std::size_t i = 0; i < count; ++i) Step(static_cast<std::uint8_t>(bytes[i]));
+  if (state_ != State::Ground) {
+    deadline_ = nowMs + static_cast<std::uint64_t>(state_ == State::Escape ? escDelayMs_
+                                                                           : SequenceTimeoutMs);
+  }
+}
+
+void InputDecoder::Tick(std::uint64_t nowMs) {
+  if (state_ != State::Ground && nowMs >= deadline_) Settle();
+}
+
+int InputDecoder::MsUntilTimeout(std::uint64_t nowMs) const {
+  if (state_ == State::Ground) return -1;
+  if (nowMs >= deadline_) return 0;
+  return static_cast<int>(std::min<std::uint64_t>(deadline_ - nowMs, INT_MAX));
+}
+
+void InputDecoder::Take(std::vector<ConsoleInput>& out) {
+  out.insert(out.end(), decoded_.begin(), decoded_.end());
+  decoded_.clear();
+}
+
+void InputDecoder::ExpectCursorReport() {
+  // Several queries may be outstanding; the bound keeps a terminal that never answers from
+  // turning every later Ctrl+F3 into a report forever.
+  cursorReportsExpected_ = std::min(cursorReportsExpected_ + 1, 4);
+}
+
+std::optional<std::pair<int, int>> InputDecoder::TakeCursorReport() {
+  return std::exchange(cursorReport_, std::nullopt);
+}
+
+void InputDecoder::SetScreenSize(int columns, int rows) {
+  maxColumn_ = std::max(columns, 1) - 1;
+  maxRow_ = std::max(rows, 1) - 1;
+}
+
+void InputDecoder::Step(std::uint8_t byte) {
+  switch (state_) {
+    case State::Ground:
+      StepGround(byte);
+      break;
+    case State::Escape:
+      StepEscape(byte);
+      break;
+    case State::Csi:
+      StepCsi(byte);
+      break;
+    case State::CsiLinuxFunction:
+      StepCsiLinuxFunction(byte);
+      break;
+    case State::Ss3:
+      StepSs3(byte);
+      break;
+    case State::X10Mouse:
+      StepX10Mouse(byte);
+      break;
+    case State::Utf8:
+      StepUtf8(byte);
+      break;
+  }
+}
+
+void InputDecoder::StepGround(std::uint8_t byte) {
+  if (byte == Esc) {
+    state_ = State::Escape;
+  } else if (byte >= 0x80) {
+    StartUtf8(byte);
+  } else {
+    EmitKey(*PcKeys::ForAscii(byte));
+  }
+}
+
+// After ESC. altPrefix_ here means that another ESC came first (ESC ESC [A is Alt+Up).
+void InputDecoder::StepEscape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+    return;
+  }
+  if (byte == Esc) {
+    if (altPrefix_) EmitKey(PcKeys::AltEscape);
+    altPrefix_ = !altPrefix_;
+    return;
+  }
+  if (altPrefix_) {
+    // ESC ESC x: Alt+Esc, then x on its own.
+    EmitKey(PcKeys::AltEscape);
+    Reset();
+    StepGround(byte);
+    return;
+  }
+  if (byte >= 0x80) {
+    altPrefix_ = true;
+    StartUtf8(byte);
+    return;
+  }
+  // ESC TAB is how the Linux console sends Shift+Tab.
+  EmitKey(byte == '\t' ? PcKeys::BackTab : PcKeys::WithAlt(*PcKeys::ForAscii(byte)));
+  Reset();
+}
+
+void InputDecoder::StepCsi(std::uint8_t byte) {
+  const bool first = sequenceLength_++ == 0;
+  if (first && byte == '[') {
+    state_ = State::CsiLinuxFunction;
+  } else if (first && byte == 'M') {
+    state_ = State::X10Mouse;
+  } else if (byte >= '0' && byte <= '9') {
+    if (intermediate_ != 0) malformed_ = true;
+    parameters_.AddDigit(byte - '0');
+  } else if (byte == ';') {
+    if (intermediate_ != 0) malformed_ = true;
+    parameters_.NextParameter();
+  } else if (byte == ':') {
+    parameters_.inSubparameter = true;
+  } else if (byte >= 0x3C && byte <= 0x3F) {
+    if (first) {
+      prefix_ = byte;
+    } else {
+      malformed_ = true;
+    }
+  } else if (byte == '$' && prefix_ == 0 && intermediate_ == 0) {
+    // rxvt ends Shift forms with '$'; replies to queries use it as an intermediate, but those
+    // carry a private marker.
+    DispatchCsi(byte);
+    Reset();
+  } else if (byte >= 0x20 && byte <= 0x2F) {
+    if (intermediate_ != 0) malformed_ = true;
+    intermediate_ = byte;
+  } else if (IsFinalByte(byte)) {
+    DispatchCsi(byte);
+    Reset();
+  } else {
+    // A control byte or a non-ASCII byte breaks the sequence: drop it and take the byte afresh.
+    // (That byte was no part of it: ESC [ alone still counts as Alt+[.)
+    --sequenceLength_;
+    Settle();
+    Step(byte);
+  }
+}
+
+void InputDecoder::StepCsiLinuxFunction(std::uint8_t byte) {
+  if (byte >= 'A' && byte <= 'E') {
+    EmitKey(PcKeys::Extended(PcKeys::FunctionKey(byte - 'A' + 1), Modifiers(0)));
+    Reset();
+  } else if (IsFinalByte(byte)) {
+    Reset();
+  } else {
+    Reset();
+    Step(byte);
+  }
+}
+
+void InputDecoder::StepSs3(std::uint8_t byte) {
+  ++sequenceLength_;
+  if (byte >= '0' && byte <= '9') {
+    parameters_.AddDigit(byte - '0');
+  } else if (byte == ';') {
+    parameters_.NextParameter();
+  } else if (byte >= 0x20 && byte <= 0x3F) {
+    malformed_ = true;
+  } else if (IsFinalByte(byte)) {
+    DispatchSs3(byte);
+    Reset();
+  } else {
+    --sequenceLength_;
+    Settle();
+    Step(byte);
+  }
+}
+
+void InputDecoder::StepX10Mouse(std::uint8_t byte) {
+  x10Bytes_[x10Count_++] = byte;
+  if (x10Count_ < x10Bytes_.size()) return;
+  DispatchX10Mouse();
+  Reset();
+}
+
+void InputDecoder::StartUtf8(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    utf8Remaining_ = 1;
+    utf8Value_ = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    utf8Remaining_ = 2;
+    utf8Value_ = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    utf8Remaining_ = 3;
+    utf8Value_ = lead & 0x07u;
+  } else {
+    Reset();  // not a lead byte: dropped
+    return;
+  }
+  utf8Lead_ = lead;
+  utf8First_ = true;
+  state_ = State::Utf8;
+}
+
+void InputDecoder::StepUtf8(std::uint8_t byte) {
+  // The first continuation byte also rules out overlong forms, surrogates and values past U+10FFFF.
+  std::uint8_t low = 0x80, high = 0xBF;
+  if (utf8First_) {
+    if (utf8Lead_ == 0xE0) low = 0xA0;
+    if (utf8Lead_ == 0xED) high = 0x9F;
+    if (utf8Lead_ == 0xF0) low = 0x90;
+    if (utf8Lead_ == 0xF4) high = 0x8F;
+  }
+  if (byte < low || byte > high) {
+    Reset();  // the broken character is dropped
+    Step(byte);
+    return;
+  }
+  utf8First_ = false;
+  utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
+  if (--utf8Remaining_ > 0) return;
+  // Only the upper half of the code page is typed: the glyphs of the control codes (☺ … ←, ⌂)
+  // would otherwise read as Enter, Esc, Backspace or Tab.
+  const auto code = UnicodeToCp437(utf8Value_);
+  if (code && *code >= 0x80) {
+    const KeyStroke key{*code, 0, 0};
+    EmitKey(altPrefix_ ? PcKeys::WithAlt(key) : key);
+  }
+  Reset();
+}
+
+void InputDecoder::Settle() {
+  switch (state_) {
+    case State::Escape:
+      EmitKey(altPrefix_ ? PcKeys::AltEscape : PcKeys::Escape);
+      break;
+    // ESC [ and ESC O with nothing after them were Alt+[ and Alt+Shift+O.
+    case State::Csi:
+    case State::Ss3:
+      if (sequenceLength_ == 0) {
+        EmitKey(PcKeys::WithAlt(*PcKeys::ForAscii(state_ == State::Csi ? '[' : 'O')));
+      }
+      break;
+    default:
+      break;  // a stalled partial sequence or character is dropped
+  }
+  Reset();
+}
+
+void InputDecoder::Reset() {
+  state_ = State::Ground;
+  altPrefix_ = false;
+  sequenceLength_ = 0;
+  prefix_ = 0;
+  intermediate_ = 0;
+  malformed_ = false;
+  parameters_.Clear();
+  x10Count_ = 0;
+  utf8Remaining_ = 0;
+  utf8Value_ = 0;
+}
+
+void InputDecoder::DispatchCsi(std::uint8_t final) {
+  if (malformed_ || parameters_.overlong) return;
+  const Parameters& p = parameters_;
+  if (prefix_ == '<') {
+    EmitPrefixAsEsc();
+    if ((final == 'M' || final == 'm') && intermediate_ == 0) DispatchSgrMouse(final == 'm');
+    return;
+  }
+  if (final == 'R' && cursorReportsExpected_ > 0 && intermediate_ == 0 &&
+      (prefix_ == 0 || prefix_ == '?') && p.count >= 2 && p.count <= 3) {
+    EmitPrefixAsEsc();
+    cursorReport_ = std::make_pair(std::max(p.At(0), 1), std::max(p.At(1), 1));
+    --cursorReportsExpected_;
+    return;
+  }
+  // Replies to queries and anything with a marker or intermediate byte are not keys.
+  if (prefix_ != 0 || intermediate_ != 0) {
+    EmitPrefixAsEsc();
+    return;
+  }
+
+  if (const auto forms = CursorOrFunctionKey(final)) {
+    // CSI A or CSI 1;m A; other first parameters are not keys (an unasked-for cursor report).
+    if (p.At(0) <= 1 && p.count <= 2) EmitKey(PcKeys::Extended(*forms, Modifiers(p.At(1))));
+    return;
+  }
+  if (const auto forms = RxvtArrow(final)) {
+    if (p.count == 0) EmitKey(PcKeys::Extended(*forms, Modifiers(0) | Modifier::Shift));
+    return;
+  }
+  switch (final) {
+    case 'Z': {
+      KeyStroke key = PcKeys::BackTab;
+      key.shift |= PcKeys::ShiftFlagsFor(Modifiers(p.At(1)));
+      EmitKey(key);
+      break;
+    }
+    case '~':
+      if (p.At(0) == 200 || p.At(0) == 201) {
+        EmitPrefixAsEsc();  // bracketed paste markers
+      } else if (p.At(0) == 27 && p.count == 3) {
+        DispatchCodeWithModifiers(p.At(2), Modifiers(p.At(1)));
+      } else if (p.count <= 2) {
+        DispatchTilde(Modifiers(p.At(1)));
+      }
+      break;
+    case '$':
+      if (p.count == 1) DispatchTilde(Modifiers(0) | Modifier::Shift);
+      break;
+    case '^':
+      if (p.count == 1) DispatchTilde(Modifiers(0) | Modifier::Ctrl);
+      break;
+    case '@':
+      if (p.count == 1) DispatchTilde(Modifiers(0) | Modifier::Ctrl | Modifier::Shift);
+      break;
+    case 'I':  // focus in and out
+    case 'O':
+      EmitPrefixAsEsc();
+      break;
+    case 'u':
+      if (p.count >= 1 && p.count <= 2) DispatchCodeWithModifiers(p.At(0), Modifiers(p.At(1)));
+      break;
+    default:
+      break;  // unknown: swallowed
+  }
+}
+
+void InputDecoder::DispatchTilde(unsigned modifiers) {
+  if (const auto key = KeyForTildeNumber(parameters_.At(0))) {
+    EmitKey(PcKeys::Extended(key->forms, modifiers | key->modifiers));
+  }
+}
+
+void InputDecoder::DispatchSs3(std::uint8_t final) {
+  if (malformed_ || parameters_.overlong) return;
+  // SS3 m P: the modifier, when a terminal sends one, is the last parameter.
+  const int count = parameters_.count;
+  const unsigned modifiers = Modifiers(count > 0 ? parameters_.At(count - 1) : 0);
+  if (const auto forms = CursorOrFunctionKey(final)) {
+    EmitKey(PcKeys::Extended(*forms, modifiers));
+  } else if (const auto arrow = RxvtArrow(final)) {
+    EmitKey(PcKeys::Extended(*arrow, modifiers | Modifier::Ctrl));
+  } else if (const auto key = KeypadKey(final)) {
+    EmitKey(altPrefix_ ? PcKeys::WithAlt(*key) : *key);
+  }
+}
+
+// modifyOtherKeys (CSI 27;m;code~) and the kitty form (CSI code;m u): a character code with its
+// modifiers.
+void InputDecoder::DispatchCodeWithModifiers(int code, unsigned modifiers) {
+  KeyStroke key;
+  if (code == '\t') {
+    if (modifiers & Modifier::Alt) {
+      key = {0, 165, 0};
+    } else if (modifiers & Modifier::Ctrl) {
+      key = {0, 148, 0};
+    } else {
+      key = (modifiers & Modifier::Shift) ? PcKeys::BackTab : *PcKeys::ForAscii('\t');
+    }
+    key.shift |= PcKeys::ShiftFlagsFor(modifiers);
+    EmitKey(key);
+    return;
+  }
+  if (code == Esc) {
+    key = PcKeys::Escape;
+  } else if (code == '\r' || code == '\b' || code == 0x7F) {
+    key = *PcKeys::ForAscii(static_cast<std::uint8_t>(code));
+  } else if (code >= 0x20 && code < 0x7F) {
+    auto c = static_cast<std::uint8_t>(code);
+    if ((modifiers & Modifier::Shift) && c >= 'a' && c <= 'z')
+      c = static_cast<std::uint8_t>(c - 32);
+    key = *PcKeys::ForAscii(c);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if ((modifiers & Modifier::Ctrl) && letter) key.character = c & 0x1F;
+  } else if (code >= 0xA0) {
+    const auto cp = UnicodeToCp437(static_cast<char32_t>(code));
+    if (!cp || *cp < 0x80) return;
+    key = {*cp, 0, 0};
+  } else {
+    return;
+  }
+  key.shift |= PcKeys::ShiftFlagsFor(modifiers & (Modifier::Shift | Modifier::Ctrl));
+  EmitKey((modifiers & Modifier::Alt) ? PcKeys::WithAlt(key) : key);
+}
+
+void InputDecoder::DispatchSgrMouse(bool release) {
+  if (parameters_.count != 3) return;
+  MouseEvent(parameters_.At(0), parameters_.At(1), parameters_.At(2), release);
+}
+
+void InputDecoder::DispatchX10Mouse() {
+  EmitPrefixAsEsc();
+  if (x10Bytes_[0] < 32) return;
+  const int code = x10Bytes_[0] - 32;
+  // X10 cannot say which button went up: code 3 without motion releases them all.
+  const bool release = (code & 3) == 3 && (code & 32) == 0;
+  MouseEvent(code, x10Bytes_[1] - 32, x10Bytes_[2] - 32, release);
+}
+
+void InputDecoder::MouseEvent(int code, int x, int y, bool release) {
+  if (code & (64 | 128)) return;  // wheel and extra buttons: the PC mouse has none
+  static constexpr std::array<std::uint8_t, 4> ButtonBits = {1, 4, 2, 0};  // left, middle, right
+  const std::uint8_t bit = ButtonBits[static_cast<std::size_t>(code & 3)];
+  if (release) {
+    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ & ~bit) : 0;
+  } else if (code & 32) {
+    // Motion names a held button, or none at all (which also heals a lost release).
+    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ | bit) : 0;
+  } else {
+    buttonsHeld_ |= bit;
+  }
+  unsigned modifiers = 0;
+  if (code & 4) modifiers |= Modifier::Shift;
+  if (code & 8) modifiers |= Modifier::Alt;
+  if (code & 16) modifiers |= Modifier::Ctrl;
+
+  ConsoleInput input;
+  input.kind = ConsoleInput::Kind::Mouse;
+  input.mouse.column = std::clamp(x - 1, 0, maxColumn_);
+  input.mouse.row = std::clamp(y - 1, 0, maxRow_);
+  input.mouse.buttons = buttonsHeld_;
+  input.mouse.shift = PcKeys::ShiftFlagsFor(modifiers);
+  decoded_.push_back(input);
+}
+
+void InputDecoder::EmitKey(KeyStroke key) {
+  ConsoleInput input;
+  input.kind = ConsoleInput::Kind::Key;
+  input.key = key;
+  decoded_.push_back(input);
+}
+
+void InputDecoder::EmitPrefixAsEsc() {
+  if (!altPrefix_) return;
+  EmitKey(PcKeys::Escape);
+  altPrefix_ = false;
+}
+
+unsigned InputDecoder::Modifiers(int parameter) const {
+  unsigned modifiers = parameter > 1 ? static_cast<unsigned>(parameter - 1) & 7u : 0u;
+  if (altPrefix_) modifiers |= Modifier::Alt;
+  return modifiers;
+}

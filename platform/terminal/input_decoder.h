@@ -1,0 +1,109 @@
+// Turns the bytes a terminal sends into PC keys and mouse reports. Fed bytes and the time they
+// arrived; keeps no clock and does no I/O of its own.
+//
+// Forms understood: xterm and its kin (CSI and SS3 keys with modifier parameters, CSI n~), tmux and
+// screen (CSI 1~/4~, 7~/8~), rxvt (CSI a-d, SS3 a-d, the $ ^ @ finals), the Linux console (CSI
+// [A-E), xterm's modifyOtherKeys (CSI 27;m;c~) and the kitty key form (CSI c;m u), SGR and X10
+// mouse reports, UTF-8 text. ESC before a key is Alt; ESC TAB is Shift+Tab, as the Linux console
+// sends it (window managers keep Alt+Tab for themselves). Unknown sequences are swallowed whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+
+class InputDecoder {
+ public:
+  explicit InputDecoder(int escDelayMs = 30);
+  // Feeds bytes that arrived at time nowMs (monotonic milliseconds).
+  void Feed(const char* bytes, std::size_t count, std::uint64_t nowMs);
+  // Settles a pending lone Esc or a stalled partial sequence whose timeout has passed.
+  void Tick(std::uint64_t nowMs);
+  // Milliseconds until a pending timeout expires at nowMs; -1 when nothing is pending.
+  int MsUntilTimeout(std::uint64_t nowMs) const;
+  // Moves the decoded input out (appends to `out`).
+  void Take(std::vector<ConsoleInput>& out);
+  // The caller sent CSI 6n: the next CSI r;c R is a cursor report (given by TakeCursorReport), not
+  // Ctrl+F3 or the like.
+  void ExpectCursorReport();
+  std::optional<std::pair<int, int>> TakeCursorReport();  // row, column (1-based)
+  // Mouse reports are clamped to this many cells (default 80 x 50).
+  void SetScreenSize(int columns, int rows);
+
+  // How long a started CSI or SS3 sequence (or a UTF-8 character) waits for its next byte.
+  static constexpr int SequenceTimeoutMs = 100;
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, Csi, CsiLinuxFunction, Ss3, X10Mouse, Utf8 };
+
+  // Parameters of a CSI or SS3 sequence; values saturate, extra parameters mark it overlong.
+  struct Parameters {
+    static constexpr int Capacity = 8;
+    static constexpr int MaxValue = 99999;
+    std::array<int, Capacity> values{};  // 0 for an empty parameter
+    int count = 0;                       // parameters seen (an empty sequence has none)
+    bool inSubparameter = false;         // after ':' until the next ';'
+    bool overlong = false;
+    void Clear() { *this = Parameters{}; }
+    void AddDigit(int digit);
+    void NextParameter();
+    int At(int index) const { return index < count ? values[static_cast<std::size_t>(index)] : 0; }
+  };
+
+  void Step(std::uint8_t byte);
+  void StepGround(std::uint8_t byte);
+  void StepEscape(std::uint8_t byte);
+  void StepCsi(std::uint8_t byte);
+  void StepCsiLinuxFunction(std::uint8_t byte);
+  void StepSs3(std::uint8_t byte);
+  void StepX10Mouse(std::uint8_t byte);
+  void StepUtf8(std::uint8_t byte);
+  void StartUtf8(std::uint8_t lead);
+  void Settle();
+  void Enter(State state, int timeoutMs);
+  void Reset();
+
+  void DispatchCsi(std::uint8_t final);
+  void DispatchTilde(unsigned modifiers);
+  void DispatchSs3(std::uint8_t final);
+  void DispatchSgrMouse(bool release);
+  void DispatchX10Mouse();
+  void DispatchCodeWithModifiers(int code, unsigned modifiers);
+  void MouseEvent(int code, int x, int y, bool release);
+
+  void EmitKey(KeyStroke key);
+  // Terminals report Alt with the mouse in the report itself, and replies and paste markers have
+  // no Alt form: an ESC before one of them was the Esc key, pressed just before.
+  void EmitPrefixAsEsc();
+  // Modifier bits from an xterm modifier parameter, with Alt added for an ESC prefix.
+  unsigned Modifiers(int parameter) const;
+
+  int escDelayMs_;
+  int maxColumn_ = 79, maxRow_ = 49;
+  std::vector<ConsoleInput> decoded_;
+
+  State state_ = State::Ground;
+  std::uint64_t deadline_ = 0;
+  std::uint64_t nowMs_ = 0;
+  bool altPrefix_ = false;          // an ESC came before the key being decoded
+  std::size_t sequenceLength_ = 0;  // bytes after ESC [ or ESC O
+  std::uint8_t prefix_ = 0;         // private marker of a CSI sequence (< = > ?)
+  std::uint8_t intermediate_ = 0;   // intermediate byte of a CSI sequence
+  bool malformed_ = false;
+  Parameters parameters_;
+  std::array<std::uint8_t, 3> x10Bytes_{};
+  std::size_t x10Count_ = 0;
+  char32_t utf8Value_ = 0;
+  int utf8Remaining_ = 0;
+  std::uint8_t utf8Lead_ = 0;
+  bool utf8First_ = false;  // the next byte is the first continuation byte
+
+  std::uint8_t buttonsHeld_ = 0;
+  int cursorReportsExpected_ = 0;
+  std::optional<std::pair<int, int>> cursorReport_;
+};

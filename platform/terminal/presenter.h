@@ -1,0 +1,88 @@
+// Turns the text page and the mouse pointer into the bytes an xterm-compatible terminal needs to
+// show them, sending only what differs from what the terminal already shows.
+//
+// Colour mode (mode byte 3): the PC colours in ANSI order (the red and blue bits swapped),
+// foregrounds 8-15 as SGR 90-97; attribute bit 7 is a bright background (SGR 100-107) while bright
+// backgrounds are on, else blink (SGR 5) over background 0-7.
+//
+// Monochrome mode (mode byte 7), as the monochrome adapter shows an attribute, without colours:
+//   foreground 0 on background 0 (00h, 08h, 80h, 88h)    invisible: a blank cell
+//   foreground 0 on background 7 (70h, 78h, F0h, F8h)    reverse video
+//   foreground 1 on background 0 (01h, 09h, 81h, 89h)    underline
+//   anything else                                        normal
+// plus bold for intensity (bit 3) and blink for bit 7 unless bright backgrounds are on (the
+// adapter then ignores it). Reverse video keeps bold, so 78h is reverse and bold.
+//
+// The cursor is hidden when its start line is past its end line or has the "no cursor" bit
+// (start >= 32); a shape that starts at line 0 is a block, any other an underline. Shapes are set
+// with DECSCUSR (CSI 2 SP q steady block, CSI 4 SP q steady underline), or on the Linux console,
+// which lacks it, with its own CSI ?6c (block) and CSI ?2c (underline).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/video_memory.h"
+
+class Presenter {
+ public:
+  // How a cell looks on the terminal: an ANSI colour index 0-15 or the terminal's default (-1),
+  // and the SGR renditions.
+  struct CellStyle {
+    std::int8_t foreground = -1;
+    std::int8_t background = -1;
+    bool bold = false, underline = false, blink = false, reverse = false;
+    bool operator==(const CellStyle&) const = default;
+  };
+  struct ShownCell {
+    std::uint8_t code = ' ';  // code page 437
+    CellStyle style;
+    bool operator==(const ShownCell&) const = default;
+  };
+
+  // The bytes that bring the terminal from what it shows to this frame; empty when nothing
+  // changed.
+  std::string Render(const VideoMemory& video, const PointerView& pointer);
+  // The next frame clears the terminal and writes everything (after a resize, a resume, or
+  // anything else that may have changed the screen behind the presenter's back).
+  void ForceFullRepaint() { fullRepaint_ = true; }
+  // Wraps each frame in synchronized output (CSI ?2026h/l), so terminals that know it show the
+  // frame at once; the others ignore it.
+  void SetSynchronizedOutput(bool on) { synchronizedOutput_ = on; }
+  // Sets cursor shapes in the Linux console's form.
+  void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+
+  // How a cell of the page looks with the given attribute in the page's mode.
+  static ShownCell Appearance(std::uint8_t code, std::uint8_t attribute, const VideoMemory& video);
+
+ private:
+  struct CursorState {
+    bool visible = false;
+    enum class Shape : std::uint8_t { Unknown, Block, Underline } shape = Shape::Unknown;
+    int row = 0, column = 0;
+    bool operator==(const CursorState&) const = default;
+  };
+  static CursorState WantedCursor(const VideoMemory& video, int rows);
+
+  void MoveTo(std::string& out, int row, int column);
+  void SetPen(std::string& out, const CellStyle& style);
+
+  std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
+  // The page as last rendered, so that unchanged rows cost a comparison.
+  std::array<std::uint8_t, VideoMemory::Size> lastBytes_{};
+  std::uint8_t lastMode_ = 0;
+  bool lastBrightBackgrounds_ = false;
+  PointerView lastPointer_;
+  int shownRows_ = 0;
+  bool fullRepaint_ = true;
+  bool synchronizedOutput_ = false;
+  bool linuxConsole_ = false;
+
+  // What the terminal is in, as far as known; a full repaint starts from a known state.
+  CellStyle pen_;
+  bool penKnown_ = false;
+  int terminalRow_ = -1, terminalColumn_ = -1;  // -1: unknown
+  CursorState cursor_;                          // as the terminal shows it (shape 0: not known)
+};

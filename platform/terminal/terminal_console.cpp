@@ -1,0 +1,201 @@
+#include "platform/terminal/terminal_console.h"
+
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+constexpr int DefaultEscDelayMs = 30;
+
+// ESCDELAY in milliseconds, as curses programs read it.
+int EscDelayMs() {
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr) return DefaultEscDelayMs;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < 0) return DefaultEscDelayMs;
+  return static_cast<int>(std::min(value, 10000L));
+}
+
+int RowsFor(const TerminalSize& size) {
+  if (size.rows >= 50) return 50;
+  if (size.rows >= 43) return 43;
+  return 25;
+}
+
+// The notice in place of the screen, its words wrapped to the terminal's width.
+std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
+  const std::string text = "Please make the terminal at least " +
+                           std::to_string(VideoMemory::Columns) + " x " +
+                           std::to_string(rowsNeeded);
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
+  std::size_t start = 0;
+  int row = 1;
+  while (start < text.size() && row <= size.rows) {
+    std::size_t end = std::min(text.size(), start + width);
+    if (end < text.size()) {
+      const std::size_t space = text.rfind(' ', end);
+      if (space != std::string::npos && space > start) end = space;
+    }
+    out += "\x1b[" + std::to_string(row) + ";1H" + text.substr(start, end - start);
+    start = end;
+    while (start < text.size() && text[start] == ' ') ++start;
+    ++row;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, std::string& error) {
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, EscDelayMs()));
+  if (!console->tty_.Open(mouse, error)) return nullptr;
+  console->size_ = console->tty_.Size();
+  console->rows_ = RowsFor(console->size_);
+  console->decoder_.SetScreenSize(VideoMemory::Columns, console->rows_);
+  return console;
+}
+
+TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelayMs), mouse_(mouse) {
+  const char* term = std::getenv("TERM");
+  linuxConsole_ = term != nullptr && std::strcmp(term, "linux") == 0;
+  // The Linux console has no use for synchronized output; everything else either knows it or
+  // ignores it.
+  presenter_.SetSynchronizedOutput(!linuxConsole_);
+  presenter_.SetLinuxConsole(linuxConsole_);
+}
+
+int TerminalConsole::TerminationSignal() const {
+  if (const int signal = tty_.TerminationSignal()) return signal;
+  return hungUp_ ? SIGHUP : 0;
+}
+
+std::uint64_t TerminalConsole::NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+bool TerminalConsole::HandleSignals() {
+  bool repaint = false;
+  if (tty_.TakeStopRequest()) {
+    tty_.Stop();
+    tty_.TakeContinued();
+    repaint = true;
+  }
+  if (tty_.TakeContinued()) {
+    tty_.Enter();  // whatever stopped the process may have changed the terminal meanwhile
+    repaint = true;
+  }
+  if (tty_.TakeResized()) repaint = true;
+  if (repaint) {
+    size_ = tty_.Size();
+    presenter_.ForceFullRepaint();
+    noticeShown_ = false;
+  }
+  return repaint;
+}
+
+void TerminalConsole::Show() {
+  if (!haveFrame_) return;
+  if (size_.columns < VideoMemory::Columns || size_.rows < frame_.rows) {
+    if (!noticeShown_) {
+      tty_.Write(TooSmallNotice(size_, frame_.rows));
+      noticeShown_ = true;
+      presenter_.ForceFullRepaint();
+    }
+    return;
+  }
+  noticeShown_ = false;
+  const std::string bytes = presenter_.Render(frame_, pointer_);
+  if (!bytes.empty()) tty_.Write(bytes);
+}
+
+void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {
+  HandleSignals();
+  frame_ = video;
+  pointer_ = pointer;
+  haveFrame_ = true;
+  decoder_.SetScreenSize(VideoMemory::Columns,
+                         std::clamp<int>(video.rows, 1, VideoMemory::MaxRows));
+  Show();
+}
+
+void TerminalConsole::ReadAvailable() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
+    if (count > 0) {
+      decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
+      if (static_cast<std::size_t>(count) < sizeof buffer) return;
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (count < 0 && errno != EAGAIN) hungUp_ = true;
+      return;
+    }
+  }
+}
+
+void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
+  const std::size_t before = out.size();
+  if (HandleSignals()) Show();
+  ReadAvailable();
+  std::uint64_t now = NowMs();
+  decoder_.Tick(now);
+  decoder_.Take(out);
+  if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;
+
+  const std::uint64_t deadline = timeoutMs < 0 ? std::numeric_limits<std::uint64_t>::max()
+                                               : now + static_cast<std::uint64_t>(timeoutMs);
+  for (;;) {
+    int wait = timeoutMs < 0 ? -1 : static_cast<int>(deadline - now);
+    const int pending = decoder_.MsUntilTimeout(now);
+    if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
+    pollfd entries[2] = {{tty_.Fd(), POLLIN, 0}, {tty_.WakeFd(), POLLIN, 0}};
+    const int ready = poll(entries, 2, wait);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (entries[1].revents & POLLIN) != 0) {
+      tty_.DrainWakeups();
+      if (HandleSignals()) Show();
+      if (TerminationSignal() != 0) return;
+    }
+    if (ready > 0 && (entries[0].revents & POLLIN) != 0) ReadAvailable();
+    if (ready > 0 && (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+    now = NowMs();
+    decoder_.Tick(now);
+    decoder_.Take(out);
+    if (out.size() > before || hungUp_ || now >= deadline) return;
+  }
+}
+
+void TerminalConsole::Bell() {
+  tty_.Write("\a");
+}
+
+void TerminalConsole::Tone(unsigned hertz, unsigned milliseconds) {
+  if (hertz == 0 || milliseconds == 0) return;
+  if (linuxConsole_) {
+    // KDMKTONE: the duration in milliseconds above, the period in ticks of the PC's 1.19 MHz timer
+    // below.
+    constexpr unsigned TimerHertz = 1193180;
+    const unsigned period = std::clamp(TimerHertz / hertz, 1U, 0xFFFFU);
+    const unsigned duration = std::min(milliseconds, 0xFFFFU);
+    if (ioctl(tty_.Fd(), KDMKTONE, static_cast<unsigned long>((duration << 16) | period)) == 0) {
+      return;
+    }
+  }
+  Bell();
+}

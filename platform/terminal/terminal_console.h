@@ -1,0 +1,65 @@
+// The console of a real run: the controlling terminal in raw mode, its input decoded into PC keys
+// and mouse reports, video memory shown through the presenter.
+//
+// The number of rows is chosen once, at start: the tallest of 25, 43 and 50 that the terminal
+// holds. A terminal smaller than 80 columns by the rows in use shows a notice instead of the
+// screen; the program goes on, and the screen comes back whole when the terminal is made large
+// enough.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/tty.h"
+
+class TerminalConsole final : public Console {
+ public:
+  // Takes over the controlling terminal (mouse reporting unless `mouse` is false); nothing and a
+  // message when there is no terminal to take.
+  static std::unique_ptr<TerminalConsole> Open(bool mouse, std::string& error);
+  ~TerminalConsole() override = default;
+
+  void Present(const VideoMemory& video, const PointerView& pointer) override;
+  // A negative timeout waits until input arrives or a signal asks the program to end.
+  void Poll(std::vector<ConsoleInput>& out, int timeoutMs) override;
+  void Bell() override;
+  // On the Linux console a tone of that frequency, played while the program goes on; elsewhere the
+  // bell.
+  void Tone(unsigned hertz, unsigned milliseconds) override;
+  bool HasMouse() const override { return mouse_; }
+  int Columns() const override { return VideoMemory::Columns; }
+  int Rows() const override { return rows_; }
+  int TerminationSignal() const override;
+
+  // Gives the terminal back as it was (the destructor does it too).
+  void Restore() { tty_.Restore(); }
+
+ private:
+  TerminalConsole(bool mouse, int escDelayMs);
+
+  // Acts on a stop, a continue or a new size; true when the screen must be drawn again.
+  bool HandleSignals();
+  // Shows the last frame presented, or the notice while the terminal is too small for it.
+  void Show();
+  void ReadAvailable();
+  static std::uint64_t NowMs();
+
+  Tty tty_;
+  Presenter presenter_;
+  InputDecoder decoder_;
+  bool mouse_;
+  bool linuxConsole_ = false;
+  bool hungUp_ = false;
+  int rows_ = 25;
+  TerminalSize size_;
+
+  VideoMemory frame_;
+  PointerView pointer_;
+  bool haveFrame_ = false;
+  bool noticeShown_ = false;
+};

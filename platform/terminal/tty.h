@@ -1,0 +1,64 @@
+// The controlling terminal taken over for a full-screen program: raw mode, the alternate screen,
+// autowrap off, mouse reporting, and the signals that ask the program to end, stop, go on or
+// notice a new size. Whatever way the program ends, the terminal is given back as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Whether standard input and output are both terminals; when not, says so on stderr (naming the
+// program) and gives false, and the program ends with status 1.
+bool CheckInteractiveTerminal(std::string_view program);
+
+// Ends the process by the given signal's default action (after the terminal has been given back),
+// so that the parent sees the signal; 128 + signal as exit status if the action does not end it.
+[[noreturn]] void EndBySignal(int signal);
+
+struct TerminalSize {
+  int columns = 80, rows = 25;
+};
+
+class Tty {
+ public:
+  Tty() = default;
+  ~Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+
+  // Opens /dev/tty, installs the signal handlers and enters every mode; false and a message when
+  // there is no terminal to take. Only one Tty may be open at a time.
+  bool Open(bool mouseReporting, std::string& error);
+  // Switches every mode off in reverse order, discards the input still arriving (late mouse
+  // reports) and gives back the terminal settings. Nothing happens when not entered.
+  void Restore();
+  // Enters raw mode and every screen mode again (after a stop).
+  void Enter();
+
+  int Fd() const { return fd_; }
+  // Becomes readable when a signal has been caught; DrainWakeups empties it.
+  int WakeFd() const;
+  void DrainWakeups();
+
+  TerminalSize Size() const;
+  // Writes all of the bytes (partial writes and EAGAIN retried); false when the terminal is gone.
+  bool Write(std::string_view bytes);
+
+  // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, 0 when none.
+  int TerminationSignal() const;
+  // One-shot reports of SIGWINCH, SIGTSTP and SIGCONT since the last question.
+  bool TakeResized();
+  bool TakeStopRequest();
+  bool TakeContinued();
+  // Gives the terminal back, stops the process as SIGTSTP would, and takes the terminal again when
+  // it is continued.
+  void Stop();
+
+ private:
+  void Close();
+  void DrainInput();
+
+  int fd_ = -1;
+  bool mouse_ = false;
+  bool linuxConsole_ = false;  // TERM=linux
+  bool entered_ = false;
+};

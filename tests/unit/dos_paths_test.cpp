@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "unit/dos_fixture.h"
+
+using DosPaths = DosFixture;
+
+TEST_F(DosPaths, NamesResolveWithoutRegardToCaseExactFirst) {
+  MakeHostDir("c/Games/Doom");
+  WriteHost("c/Games/Doom/readme.txt", "lower");
+  WriteHost("c/Games/Doom/README.TXT", "upper");
+  WriteHost("c/Games/Doom/ReadMe.Txt", "mixed");
+  WriteHost("c/Games/Doom/setup.exe", "");
+  Dos& d = MakeDos();
+  std::string host;
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"C:\\GAMES\\DOOM\\readme.txt", "c/Games/Doom/readme.txt"},  // exact
+      {"C:\\games\\doom\\ReadMe.Txt", "c/Games/Doom/ReadMe.Txt"},  // exact last name
+      {"c:/GAMES/doom/readme.TXT", "c/Games/Doom/README.TXT"},     // first in byte order
+      {"C:\\GAMES\\DOOM\\SETUP.EXE", "c/Games/Doom/setup.exe"},
+      {"\\Games\\Doom\\new.dat", "c/Games/Doom/new.dat"},  // missing: as asked
+      {"C:\\GAMES\\.\\DOOM\\..\\DOOM", "c/Games/Doom"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(d.ResolveHost(c.dos, host), 0) << c.dos;
+    EXPECT_EQ(host, Host(c.host)) << c.dos;
+  }
+  EXPECT_EQ(d.ResolveHost("C:\\NOSUCH\\FILE", host), DosError::PathNotFound);
+  EXPECT_EQ(d.ResolveHost("C:\\GAMES\\DOOM\\SETUP.EXE\\X", host), DosError::PathNotFound);
+  EXPECT_EQ(d.ResolveHost("Q:\\FILE", host), DosError::InvalidDrive);
+}
+
+TEST_F(DosPaths, DotDotNeverClimbsAboveTheRoot) {
+  MakeHostDir("c/sub");
+  WriteHost("outside.txt", "secret");
+  Dos& d = MakeDos();
+  std::string host;
+  ASSERT_EQ(d.ResolveHost("C:\\..\\..\\outside.txt", host), 0);
+  EXPECT_EQ(host, Host("c/outside.txt"));
+  ASSERT_EQ(d.ChDir("C:\\SUB"), 0);
+  ASSERT_EQ(d.ResolveHost("..\\..\\..", host), 0);
+  EXPECT_EQ(host, Host("c"));
+  DosFile file;
+  EXPECT_EQ(d.Open("..\\..\\outside.txt", OpenMode::Read, file), DosError::FileNotFound);
+}
+
+TEST_F(DosPaths, SymbolicLinksMayNotLeaveTheDrive) {
+  MakeHostDir("c/real");
+  MakeHostDir("elsewhere");
+  WriteHost("elsewhere/secret.txt", "secret");
+  WriteHost("c/real/inside.txt", "inside");
+  ASSERT_EQ(symlink(Host("elsewhere").c_str(), Host("c/out").c_str()), 0);
+  ASSERT_EQ(symlink("../elsewhere/secret.txt", Host("c/secret").c_str()), 0);
+  ASSERT_EQ(symlink("real", Host("c/alias").c_str()), 0);
+  ASSERT_EQ(symlink("../elsewhere/new.txt", Host("c/dangling_out").c_str()), 0);
+  Dos& d = MakeDos();
+  std::string host;
+  EXPECT_EQ(d.ResolveHost("C:\\OUT\\SECRET.TXT", host), DosError::AccessDenied);
+  EXPECT_EQ(d.ResolveHost("C:\\OUT", host), DosError::AccessDenied);
+  EXPECT_EQ(d.ResolveHost("C:\\SECRET", host), DosError::AccessDenied);
+  EXPECT_EQ(d.ChDir("C:\\OUT"), DosError::AccessDenied);
+  ASSERT_EQ(d.ResolveHost("C:\\ALIAS\\INSIDE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/real/inside.txt"));
+  // A dangling link cannot be written through: where it leads is not known to lie on the drive.
+  DosFile file;
+  EXPECT_EQ(d.Create("C:\\DANGLING_OUT", file), DosError::AccessDenied);
+  EXPECT_EQ(d.ReplaceFile("C:\\DANGLING_OUT", "x"), DosError::AccessDenied);
+  EXPECT_EQ(d.Open("C:\\DANGLING_OUT", OpenMode::Read, file), DosError::FileNotFound);
+  EXPECT_FALSE(HostExists("elsewhere/new.txt"));
+}
+
+TEST_F(DosPaths, PathsOverTheCapacityAreRefusedNotCut) {
+  Dos& d = MakeDos();
+  std::string name(252, 'A');  // "C:\" + 252 = 255 characters
+  std::string host;
+  EXPECT_EQ(d.ResolveHost("C:\\" + name, host), 0);
+  EXPECT_EQ(d.ResolveHost("C:\\" + name + "B", host), DosError::PathNotFound);
+  DosFile file;
+  EXPECT_EQ(d.Create("C:\\" + std::string(300, 'x'), file), DosError::PathNotFound);
+  EXPECT_TRUE(HostNames("c").empty());
+}
+
+TEST_F(DosPaths, CurrentDirectoryPerDriveAndDriveChange) {
+  MakeHostDir("c/games/doom");
+  MakeHostDir("d/tools");
+  Dos& d = MakeDos({Drive{'D', Host("d"), DriveKind::Fixed}});
+  std::string dir;
+  EXPECT_EQ(d.CurrentDrive(), 2);
+  ASSERT_EQ(d.ChDir("games\\DOOM"), 0);
+  ASSERT_EQ(d.GetDir(0, dir), 0);
+  EXPECT_EQ(dir, "C:\\games\\doom");  // the names as the host spells them
+  ASSERT_EQ(d.ChDir("D:TOOLS"), 0);
+  EXPECT_EQ(d.CurrentDrive(), 3);
+  ASSERT_EQ(d.GetDir(4, dir), 0);
+  EXPECT_EQ(dir, "D:\\tools");
+  ASSERT_EQ(d.GetDir(3, dir), 0);
+  EXPECT_EQ(dir, "C:\\games\\doom");
+  ASSERT_EQ(d.ChDir("C:"), 0);  // a bare drive keeps that drive's directory
+  ASSERT_EQ(d.GetDir(0, dir), 0);
+  EXPECT_EQ(dir, "C:\\games\\doom");
+  ASSERT_EQ(d.ChDir("\\"), 0);
+  ASSERT_EQ(d.GetDir(0, dir), 0);
+  EXPECT_EQ(dir, "C:\\");
+  EXPECT_EQ(d.ChDir("D:\\NOSUCH"), DosError::PathNotFound);
+  EXPECT_EQ(d.CurrentDrive(), 2);  // a failed change changes nothing
+  EXPECT_EQ(d.ChDir("E:\\"), DosError::InvalidDrive);
+  EXPECT_EQ(d.GetDir(5, dir), DosError::InvalidDrive);
+}
+
+TEST_F(DosPaths, StartsInTheHostWorkingDirectoryOnTheClosestDrive) {
+  MakeHostDir("c/projects/Vor");
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(Host("c/projects/Vor").c_str()), 0);
+  Dos d({Drive{'Z', top_, DriveKind::Fixed}, Drive{'C', Host("c"), DriveKind::Fixed},
+         Drive{'E', Host("c/projects"), DriveKind::Fixed}});
+  Dos elsewhere({Drive{'C', Host("c/projects/Vor/none"), DriveKind::Fixed}});
+  ASSERT_EQ(chdir(saved), 0);
+  std::string dir;
+  EXPECT_EQ(d.CurrentDrive(), 4);
+  ASSERT_EQ(d.GetDir(0, dir), 0);
+  EXPECT_EQ(dir, "E:\\Vor");
+  ASSERT_EQ(d.GetDir(26, dir), 0);
+  EXPECT_EQ(dir, "Z:\\");  // other drives start at their roots
+  EXPECT_EQ(elsewhere.CurrentDrive(), -1);
+  EXPECT_EQ(elsewhere.GetDir(0, dir), DosError::InvalidDrive);
+  EXPECT_EQ(d.ToDosPath(Host("c/projects/Vor/file.txt")), "E:\\Vor\\file.txt");
+  EXPECT_EQ(d.ToDosPath(Host("c")), "C:\\");
+  EXPECT_EQ(elsewhere.ToDosPath("/usr/bin"), std::nullopt);
+}
+
+TEST_F(DosPaths, ProgramPathThroughTheDriveMap) {
+  Dos& d = MakeDos();
+  EXPECT_EQ(d.ProgramPath(), "");  // the test binary lies on no drive
+  Dos root({Drive{'Z', "/", DriveKind::Fixed}});
+  char exe[4096];
+  ssize_t length = readlink("/proc/self/exe", exe, sizeof exe);
+  ASSERT_GT(length, 0);
+  std::string expected = "Z:" + std::string(exe, static_cast<std::size_t>(length));
+  for (char& c : expected)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(root.ProgramPath(), expected);
+}
+
+TEST_F(DosPaths, NamesWithoutCodePage437FormStayReachable) {
+  WriteHost("c/caf\xE9.txt", "latin-1");
+  WriteHost("c/\xE2\x82\xAC.txt", "euro");
+  Dos& d = MakeDos();
+  SearchRec search;
+  std::vector<std::string> names;
+  for (int r = d.FindFirst("C:\\*.*", DosAttr::AnyFile, search); r == 0; r = d.FindNext(search))
+    names.push_back(search.Name.str());
+  ASSERT_EQ(names, (std::vector<std::string>{"%E2%82%AC.txt", "caf%E9.txt"}));
+  ASSERT_EQ(d.MkDir("C:\\COPY"), 0);
+  for (const auto& name : names) {
+    DosFile file;
+    ASSERT_EQ(d.Open("C:\\" + name, OpenMode::Read, file), 0) << name;
+    d.Close(file);
+    // A copy made under the DOS name gets the same host name.
+    ASSERT_EQ(d.Create("C:\\COPY\\" + name, file), 0) << name;
+    d.Close(file);
+  }
+  EXPECT_EQ(HostNames("c/COPY"), (std::vector<std::string>{"caf\xE9.txt", "\xE2\x82\xAC.txt"}));
+}
+
+TEST_F(DosPaths, AnUnreachableDriveRootIsNotReady) {
+  MakeHostDir("gone");
+  Dos& d = MakeDos({Drive{'D', Host("gone"), DriveKind::Removable}});
+  std::filesystem::remove(Host("gone"));
+  DosFile file;
+  EXPECT_EQ(d.Open("D:\\FILE", OpenMode::Read, file), DosError::DriveNotReady);
+  EXPECT_EQ(d.ChDir("D:\\"), DosError::DriveNotReady);
+}

@@ -1,0 +1,480 @@
+#include "platform/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t LS = ShiftFlag::LeftShift, Ctrl = ShiftFlag::Ctrl, Alt = ShiftFlag::Alt;
+
+struct KeyCase {
+  const char* bytes;
+  std::uint8_t character, scan, shift;
+};
+
+std::string Describe(const std::vector<ConsoleInput>& inputs) {
+  std::string text;
+  for (const ConsoleInput& in : inputs) {
+    if (in.kind == ConsoleInput::Kind::Key) {
+      text += "key " + std::to_string(in.key.character) + "/" + std::to_string(in.key.scan) +
+              " shift " + std::to_string(in.key.shift) + "; ";
+    } else {
+      text += "mouse " + std::to_string(in.mouse.column) + "," + std::to_string(in.mouse.row) +
+              " buttons " + std::to_string(in.mouse.buttons) + "; ";
+    }
+  }
+  return text.empty() ? "nothing" : text;
+}
+
+// Feeds the bytes in one piece, or one byte per millisecond, then lets every timeout pass.
+std::vector<ConsoleInput> Decode(InputDecoder& decoder, const std::string& bytes,
+                                 bool bytewise = false) {
+  std::uint64_t now = 1000;
+  if (bytewise) {
+    for (char c : bytes) decoder.Feed(&c, 1, now++);
+  } else {
+    decoder.Feed(bytes.data(), bytes.size(), now);
+  }
+  decoder.Tick(now + 10000);
+  std::vector<ConsoleInput> out;
+  decoder.Take(out);
+  return out;
+}
+
+std::vector<ConsoleInput> Decode(const std::string& bytes, bool bytewise = false) {
+  InputDecoder decoder;
+  return Decode(decoder, bytes, bytewise);
+}
+
+void ExpectKeys(const std::vector<KeyCase>& cases) {
+  for (const KeyCase& c : cases) {
+    for (bool bytewise : {false, true}) {
+      const auto out = Decode(c.bytes, bytewise);
+      SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) +
+                   (bytewise ? " fed byte by byte" : ""));
+      ASSERT_EQ(out.size(), 1u) << Describe(out);
+      ASSERT_EQ(out[0].kind, ConsoleInput::Kind::Key);
+      EXPECT_EQ(out[0].key.character, c.character);
+      EXPECT_EQ(out[0].key.scan, c.scan);
+      EXPECT_EQ(out[0].key.shift, c.shift);
+    }
+  }
+}
+
+TEST(InputDecoder, TypedCharactersAndControlCodes) {
+  ExpectKeys({
+      {"a", 97, 30, 0},      {"A", 65, 30, LS},      {"z", 122, 44, 0},      {"1", 49, 2, 0},
+      {"0", 48, 11, 0},      {"!", 33, 2, LS},       {")", 41, 11, LS},      {"-", 45, 12, 0},
+      {"_", 95, 12, LS},     {"=", 61, 13, 0},       {"+", 43, 13, LS},      {"[", 91, 26, 0},
+      {"}", 125, 27, LS},    {";", 59, 39, 0},       {"\"", 34, 40, LS},     {"`", 96, 41, 0},
+      {"~", 126, 41, LS},    {"\\", 92, 43, 0},      {"|", 124, 43, LS},     {",", 44, 51, 0},
+      {">", 62, 52, LS},     {"/", 47, 53, 0},       {"?", 63, 53, LS},      {" ", 32, 57, 0},
+      {"\r", 13, 28, 0},     {"\n", 13, 28, 0},      {"\t", 9, 15, 0},       {"\x7f", 8, 14, 0},
+      {"\b", 8, 14, 0},      {"\x01", 1, 30, Ctrl},  {"\x0f", 15, 24, Ctrl}, {"\x1a", 26, 44, Ctrl},
+      {"\x03", 3, 46, Ctrl}, {"\x1c", 28, 43, Ctrl},
+  });
+  // Ctrl+@ is character 0 with the scan code of the 2 key.
+  const auto out = Decode(std::string("\0", 1));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].key.character, 0);
+  EXPECT_EQ(out[0].key.scan, 3);
+}
+
+TEST(InputDecoder, XtermKeys) {
+  ExpectKeys({
+      {"\x1b[A", 0, 72, 0},
+      {"\x1b[B", 0, 80, 0},
+      {"\x1b[C", 0, 77, 0},
+      {"\x1b[D", 0, 75, 0},
+      {"\x1bOA", 0, 72, 0},
+      {"\x1bOD", 0, 75, 0},
+      {"\x1b[H", 0, 71, 0},
+      {"\x1b[F", 0, 79, 0},
+      {"\x1bOH", 0, 71, 0},
+      {"\x1bOF", 0, 79, 0},
+      {"\x1b[2~", 0, 82, 0},
+      {"\x1b[3~", 0, 83, 0},
+      {"\x1b[5~", 0, 73, 0},
+      {"\x1b[6~", 0, 81, 0},
+      {"\x1b[1;2A", 0, 72, LS},
+      {"\x1b[1;5D", 0, 115, Ctrl},
+      {"\x1b[1;5C", 0, 116, Ctrl},
+      {"\x1b[1;5A", 0, 141, Ctrl},
+      {"\x1b[1;5B", 0, 145, Ctrl},
+      {"\x1b[1;3A", 0, 152, Alt},
+      {"\x1b[1;3D", 0, 155, Alt},
+      {"\x1b[1;5H", 0, 119, Ctrl},
+      {"\x1b[1;5F", 0, 117, Ctrl},
+      {"\x1b[5;5~", 0, 132, Ctrl},
+      {"\x1b[6;5~", 0, 118, Ctrl},
+      {"\x1b[2;5~", 0, 146, Ctrl},
+      {"\x1b[3;3~", 0, 163, Alt},
+      {"\x1b[1;6A", 0, 141, LS | Ctrl},
+      {"\x1b[1;7A", 0, 152, Ctrl | Alt},
+      {"\x1bOP", 0, 59, 0},
+      {"\x1bOQ", 0, 60, 0},
+      {"\x1bOS", 0, 62, 0},
+      {"\x1b[15~", 0, 63, 0},
+      {"\x1b[17~", 0, 64, 0},
+      {"\x1b[21~", 0, 68, 0},
+      {"\x1b[23~", 0, 133, 0},
+      {"\x1b[24~", 0, 134, 0},
+      {"\x1b[1;2P", 0, 84, LS},
+      {"\x1b[1;5P", 0, 94, Ctrl},
+      {"\x1b[1;3P", 0, 104, Alt},
+      {"\x1bO5P", 0, 94, Ctrl},
+      {"\x1bO2S", 0, 87, LS},
+      {"\x1b[15;2~", 0, 88, LS},
+      {"\x1b[21;5~", 0, 103, Ctrl},
+      {"\x1b[21;3~", 0, 113, Alt},
+      {"\x1b[24;2~", 0, 136, LS},
+      {"\x1b[23;5~", 0, 137, Ctrl},
+      {"\x1b[24;3~", 0, 140, Alt},
+      {"\x1b[Z", 0, 15, LS},
+      // Application keypad.
+      {"\x1bOx", '8', 72, 0},
+      {"\x1bOp", '0', 82, 0},
+      {"\x1bOM", 13, 28, 0},
+      {"\x1bOk", '+', 78, 0},
+      // modifyOtherKeys and the kitty form.
+      {"\x1b[27;5;9~", 0, 148, Ctrl},
+      {"\x1b[27;2;9~", 0, 15, LS},
+      {"\x1b[97;5u", 1, 30, Ctrl},
+      {"\x1b[111;3u", 0, 24, Alt},
+      {"\x1b[27u", 27, 1, 0},
+      {"\x1b[97;2u", 65, 30, LS},
+  });
+}
+
+TEST(InputDecoder, AltKeysFromEscPrefix) {
+  ExpectKeys({
+      {"\x1bo", 0, 24, Alt},
+      {"\x1bx", 0, 45, Alt},
+      {"\x1bX", 0, 45, Alt | LS},
+      {"\x1b"
+       "1",
+       0, 120, Alt},
+      {"\x1b"
+       "0",
+       0, 129, Alt},
+      {"\x1b-", 0, 130, Alt},
+      {"\x1b=", 0, 131, Alt},
+      {"\x1b ", 32, 57, Alt},
+      {"\x1b\r", 0, 28, Alt},
+      {"\x1b\x7f", 0, 14, Alt},
+      {"\x1b\x0f", 0, 24, Ctrl | Alt},
+      {"\x1b,", 0, 51, Alt},
+      {"\x1b\x1b[A", 0, 152, Alt},
+      {"\x1b\x1bOA", 0, 152, Alt},
+      {"\x1b\x1b[1;5D", 0, 155, Alt | Ctrl},
+      {"\x1b\x1b[[A", 0, 104, Alt},
+      {"\x1b\x1b", 0, 1, Alt},
+      // Alt with a character typed as UTF-8 keeps the character.
+      {"\x1b\xc3\xa9", 130, 0, Alt},
+      // ESC [ and ESC O that nothing follows are Alt+[ and Alt+Shift+O.
+      {"\x1b[", 0, 26, Alt},
+      {"\x1bO", 0, 24, Alt | LS},
+  });
+}
+
+TEST(InputDecoder, TmuxRxvtAndLinuxConsoleKeys) {
+  ExpectKeys({
+      // tmux and screen
+      {"\x1b[1~", 0, 71, 0},
+      {"\x1b[4~", 0, 79, 0},
+      {"\x1b[7~", 0, 71, 0},
+      {"\x1b[8~", 0, 79, 0},
+      {"\x1b[4;5~", 0, 117, Ctrl},
+      // rxvt
+      {"\x1b[a", 0, 72, LS},
+      {"\x1b[b", 0, 80, LS},
+      {"\x1b[c", 0, 77, LS},
+      {"\x1b[d", 0, 75, LS},
+      {"\x1bOa", 0, 141, Ctrl},
+      {"\x1bOd", 0, 115, Ctrl},
+      {"\x1bOc", 0, 116, Ctrl},
+      {"\x1b[2$", 0, 82, LS},
+      {"\x1b[3^", 0, 147, Ctrl},
+      {"\x1b[5^", 0, 132, Ctrl},
+      {"\x1b[6^", 0, 118, Ctrl},
+      {"\x1b[7^", 0, 119, Ctrl},
+      {"\x1b[8$", 0, 79, LS},
+      {"\x1b[2@", 0, 146, Ctrl | LS},
+      {"\x1b[11~", 0, 59, 0},
+      {"\x1b[14~", 0, 62, 0},
+      {"\x1b[25~", 0, 86, LS},
+      {"\x1b[29~", 0, 89, LS},
+      {"\x1b[34~", 0, 93, LS},
+      {"\x1b[11^", 0, 94, Ctrl},
+      {"\x1b[23$", 0, 135, LS},
+      {"\x1b\x1b[7^", 0, 151, Alt | Ctrl},
+      // Linux console; ESC TAB is taken as Shift+Tab, the only form that console sends it in.
+      {"\x1b[[A", 0, 59, 0},
+      {"\x1b[[B", 0, 60, 0},
+      {"\x1b[[E", 0, 63, 0},
+      {"\x1b\t", 0, 15, LS},
+  });
+}
+
+TEST(InputDecoder, Utf8TextMapsToCodePage437) {
+  ExpectKeys({
+      {"\xc3\xa9", 130, 0, 0},
+      {"\xc3\xbc", 129, 0, 0},
+      {"\xcf\x80", 227, 0, 0},
+      {"\xe2\x96\x91", 176, 0, 0},
+      {"\xc2\xa0", 255, 0, 0},
+  });
+  // Characters the code page lacks and broken UTF-8 are dropped; the byte that broke a
+  // character is taken on its own.
+  EXPECT_TRUE(Decode("\xe2\x82\xac").empty());          // euro sign
+  EXPECT_TRUE(Decode("\xf0\x9f\x98\x80").empty());      // emoji
+  EXPECT_TRUE(Decode("\xff\xfe\x80\xc0\xaf").empty());  // not UTF-8, overlong slash
+  EXPECT_TRUE(Decode("\xed\xa0\x80").empty());          // surrogate
+  // Glyphs of control codes would read as Esc, Enter or Tab.
+  EXPECT_TRUE(Decode("\xe2\x86\x90\xe2\x99\xaa\xe2\x97\x8b").empty());  // ← ♪ ○
+  const auto out = Decode("\xc3(");
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, '(');
+}
+
+TEST(InputDecoder, UnknownAndForeignSequencesAreSwallowedWhole) {
+  const std::string overlongDigits = "\x1b[" + std::string(500, '9') + "A";
+  std::string manyParameters = "\x1b[";
+  for (int i = 0; i < 300; ++i) manyParameters += "1;";
+  manyParameters += "5A";
+  for (const std::string& bytes : {
+           std::string("\x1b[200~"), std::string("\x1b[201~"), std::string("\x1b[99~"),
+           std::string("\x1b[?1;2c"), std::string("\x1b[?2026;2$y"), std::string("\x1b[12;40R"),
+           std::string("\x1b[I"), std::string("\x1b[O"), std::string("\x1b[1 q"),
+           std::string("\x1b[>0;276;0c"), std::string("\x1bOz"), std::string("\x1b[[Z"),
+           std::string("\x1b[5;5;5;5A"), std::string("\x1b[2;1;A"), overlongDigits, manyParameters,
+           std::string("\x1b[1;2"),  // stalled, then timed out
+       }) {
+    for (bool bytewise : {false, true}) {
+      const auto out = Decode(bytes, bytewise);
+      EXPECT_TRUE(out.empty()) << testing::PrintToString(bytes) << ": " << Describe(out);
+    }
+  }
+}
+
+TEST(InputDecoder, BracketedPasteKeepsTextAndDropsMarkers) {
+  const auto out = Decode("\x1b[200~hi\r\x1b[201~");
+  ASSERT_EQ(out.size(), 3u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 'h');
+  EXPECT_EQ(out[1].key.character, 'i');
+  EXPECT_EQ(out[2].key.scan, 28);
+}
+
+TEST(InputDecoder, BrokenSequenceIsDroppedAndTheBreakingByteTaken) {
+  auto out = Decode("\x1b[1;\x1b[Bq");
+  ASSERT_EQ(out.size(), 2u) << Describe(out);
+  EXPECT_EQ(out[0].key.scan, 80);
+  EXPECT_EQ(out[1].key.character, 'q');
+
+  out = Decode("\x1b[1\r\x1bO\r");  // ESC O with nothing after it was Alt+Shift+O
+  ASSERT_EQ(out.size(), 3u) << Describe(out);
+  EXPECT_EQ(out[0].key.scan, 28);
+  EXPECT_EQ(out[1].key.scan, 24);
+  EXPECT_EQ(out[1].key.shift, Alt | LS);
+  EXPECT_EQ(out[2].key.scan, 28);
+}
+
+// The decoder's timing, driven by explicit times.
+class InputDecoderTiming : public testing::Test {
+ protected:
+  void Feed(const std::string& bytes, std::uint64_t at) {
+    decoder.Feed(bytes.data(), bytes.size(), at);
+  }
+  std::vector<ConsoleInput> Take() {
+    std::vector<ConsoleInput> out;
+    decoder.Take(out);
+    return out;
+  }
+  InputDecoder decoder;
+};
+
+TEST_F(InputDecoderTiming, LoneEscWaitsForTheEscDelay) {
+  EXPECT_EQ(decoder.MsUntilTimeout(0), -1);
+  Feed("\x1b", 100);
+  EXPECT_EQ(decoder.MsUntilTimeout(100), 30);
+  EXPECT_EQ(decoder.MsUntilTimeout(120), 10);
+  decoder.Tick(129);
+  EXPECT_TRUE(Take().empty());
+  decoder.Tick(130);
+  const auto out = Take();
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 27);
+  EXPECT_EQ(out[0].key.scan, 1);
+  EXPECT_EQ(out[0].key.shift, 0);
+  EXPECT_EQ(decoder.MsUntilTimeout(130), -1);
+}
+
+TEST_F(InputDecoderTiming, EscDelayIsTheCallersChoice) {
+  InputDecoder slow(200);
+  slow.Feed("\x1b", 1, 0);
+  EXPECT_EQ(slow.MsUntilTimeout(0), 200);
+  slow.Feed("x", 1, 150);
+  std::vector<ConsoleInput> out;
+  slow.Take(out);
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.scan, 45);
+  EXPECT_EQ(out[0].key.shift, Alt);
+}
+
+TEST_F(InputDecoderTiming, LetterWithinTheDelayIsAltAndAfterItIsALetter) {
+  Feed("\x1b", 0);
+  Feed("o", 20);
+  auto out = Take();
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 0);
+  EXPECT_EQ(out[0].key.scan, 24);
+  EXPECT_EQ(out[0].key.shift, Alt);
+
+  // No Tick in between: the late letter still settles the Esc first.
+  Feed("\x1b", 100);
+  Feed("o", 140);
+  out = Take();
+  ASSERT_EQ(out.size(), 2u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 27);
+  EXPECT_EQ(out[1].key.character, 'o');
+  EXPECT_EQ(out[1].key.shift, 0);
+}
+
+TEST_F(InputDecoderTiming, EscJustBeforeAMouseReportOrPasteIsItsOwnKey) {
+  // Alt comes inside a mouse report, and pastes and replies have no Alt form.
+  Feed("\x1b", 0);
+  Feed("\x1b[<32;5;5M", 5);
+  Feed("\x1b", 10);
+  Feed("\x1b[200~x\x1b[201~", 15);
+  const auto out = Take();
+  ASSERT_EQ(out.size(), 4u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 27);
+  ASSERT_EQ(out[1].kind, ConsoleInput::Kind::Mouse);
+  EXPECT_EQ(out[1].mouse.shift, 0);
+  EXPECT_EQ(out[2].key.character, 27);
+  EXPECT_EQ(out[3].key.character, 'x');
+}
+
+TEST_F(InputDecoderTiming, StartedSequenceWaitsLongerAndSplitsStayOneKey) {
+  Feed("\x1b[1", 0);
+  EXPECT_EQ(decoder.MsUntilTimeout(0), InputDecoder::SequenceTimeoutMs);
+  Feed(";5", 60);  // the wait counts from the last byte
+  decoder.Tick(150);
+  Feed("D", 155);
+  auto out = Take();
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.scan, 115);
+  EXPECT_EQ(out[0].key.shift, Ctrl);
+
+  // A sequence that stalls past its wait is dropped; what comes later is typed.
+  Feed("\x1b[1;", 1000);
+  decoder.Tick(1099);
+  EXPECT_NE(decoder.MsUntilTimeout(1099), -1);
+  decoder.Tick(1100);
+  EXPECT_EQ(decoder.MsUntilTimeout(1100), -1);
+  Feed("5D", 1200);
+  out = Take();
+  ASSERT_EQ(out.size(), 2u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, '5');
+  EXPECT_EQ(out[1].key.character, 'D');
+}
+
+TEST_F(InputDecoderTiming, CtrlF3OrCursorReport) {
+  Feed("\x1b[1;5R", 0);
+  auto out = Take();
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.scan, 96);
+  EXPECT_EQ(out[0].key.shift, Ctrl);
+  EXPECT_FALSE(decoder.TakeCursorReport());
+
+  decoder.ExpectCursorReport();
+  Feed("\x1b[1;5", 10);
+  Feed("R", 12);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(decoder.TakeCursorReport(), std::make_pair(1, 5));
+  EXPECT_FALSE(decoder.TakeCursorReport());
+
+  // The expectation is used up: the same bytes are Ctrl+F3 again.
+  Feed("\x1b[1;5R", 20);
+  EXPECT_EQ(Take().size(), 1u);
+
+  decoder.ExpectCursorReport();
+  Feed("\x1b[24;80R", 30);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(decoder.TakeCursorReport(), std::make_pair(24, 80));
+}
+
+// Mouse reports, with the buttons held after each.
+class InputDecoderMouse : public testing::Test {
+ protected:
+  struct Expected {
+    int column, row;
+    std::uint8_t buttons, shift;
+  };
+  void Check(const std::string& bytes, const std::vector<Expected>& expected) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    decoder.Feed(bytes.data(), bytes.size(), now++);
+    std::vector<ConsoleInput> out;
+    decoder.Take(out);
+    ASSERT_EQ(out.size(), expected.size()) << Describe(out);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_EQ(out[i].kind, ConsoleInput::Kind::Mouse);
+      EXPECT_EQ(out[i].mouse.column, expected[i].column);
+      EXPECT_EQ(out[i].mouse.row, expected[i].row);
+      EXPECT_EQ(out[i].mouse.buttons, expected[i].buttons);
+      EXPECT_EQ(out[i].mouse.shift, expected[i].shift);
+    }
+  }
+  InputDecoder decoder;
+  std::uint64_t now = 0;
+};
+
+TEST_F(InputDecoderMouse, SgrPressDragRelease) {
+  Check("\x1b[<35;10;5M", {{9, 4, 0, 0}});   // motion, nothing held
+  Check("\x1b[<0;10;5M", {{9, 4, 1, 0}});    // left press
+  Check("\x1b[<32;11;5M", {{10, 4, 1, 0}});  // drag
+  Check("\x1b[<2;11;5M", {{10, 4, 3, 0}});   // right press too
+  Check("\x1b[<0;11;5m", {{10, 4, 2, 0}});   // left release, right still held
+  Check("\x1b[<34;12;6M", {{11, 5, 2, 0}});  // drag with the right button
+  Check("\x1b[<2;12;6m", {{11, 5, 0, 0}});
+  Check("\x1b[<1;1;1M\x1b[<1;1;1m", {{0, 0, 4, 0}, {0, 0, 0, 0}});  // middle, both in one read
+}
+
+TEST_F(InputDecoderMouse, ModifiersMotionHealsLostReleaseAndWheelIsIgnored) {
+  Check("\x1b[<4;3;3M", {{2, 2, 1, LS}});
+  Check("\x1b[<35;4;3M", {{3, 2, 0, 0}});  // no button in a motion report: none held
+  Check("\x1b[<16;1;1M\x1b[<16;1;1m", {{0, 0, 1, Ctrl}, {0, 0, 0, Ctrl}});
+  Check("\x1b[<10;1;1M", {{0, 0, 2, Alt}});
+  Check("\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<128;5;5M", {});
+  Check("\x1b[<2;1;1m", {{0, 0, 0, 0}});
+}
+
+TEST_F(InputDecoderMouse, CoordinatesAreClampedToTheScreen) {
+  Check("\x1b[<0;500;300M", {{79, 49, 1, 0}});
+  decoder.SetScreenSize(80, 25);
+  Check("\x1b[<32;81;26M", {{79, 24, 1, 0}});
+  Check("\x1b[<0;0;0m", {{0, 0, 0, 0}});
+  Check("\x1b[<0;99999999999999999999;7M", {{79, 6, 1, 0}});
+  Check("\x1b[<0;1;1;1M\x1b[<0;1M", {});  // wrong number of parameters
+}
+
+TEST_F(InputDecoderMouse, X10Reports) {
+  auto x10 = [](int code, int x, int y) {
+    return std::string("\x1b[M") + static_cast<char>(code + 32) + static_cast<char>(x + 32) +
+           static_cast<char>(y + 32);
+  };
+  Check(x10(0, 10, 5), {{9, 4, 1, 0}});
+  Check(x10(32, 12, 5), {{11, 4, 1, 0}});
+  Check(x10(2 + 16, 12, 5), {{11, 4, 3, Ctrl}});
+  Check(x10(3, 12, 5), {{11, 4, 0, 0}});  // a release lets go of every button
+  Check(x10(0, 223, 223), {{79, 49, 1, 0}});
+  Check(x10(64, 5, 5), {});
+  // Split across reads.
+  const std::string press = x10(1, 2, 3);
+  Check(press.substr(0, 4), {});
+  Check(press.substr(4), {{1, 2, 5, 0}});
+}
+
+}  // namespace

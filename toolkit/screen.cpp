@@ -1,0 +1,192 @@
+#include "toolkit/screen.h"
+
+#include <algorithm>
+
+#include "toolkit/context.h"
+
+namespace {
+
+constexpr std::uint8_t MonochromeMode = 7;
+constexpr std::uint16_t MonochromeSegment = 0xB000, ColourSegment = 0xB800;
+constexpr std::uint8_t VideoBios = 0x10;
+constexpr std::size_t LongestText = 255;
+
+// The cell on which the driver draws the pointer now; false without a driver. The writers look
+// at the driver's state rather than asking for the position (function 3): that query takes the
+// next queued report, which belongs to the event wait, and with none queued waits as an idle poll
+// does, which would stall a screen drawn cell by cell.
+bool PointerAt(Context& cx, int& column, int& row) {
+  if (!cx.mouse.MousePresent) return false;
+  column = cx.pc.mouse.X() / MousePixelsPerCell + 1;
+  row = cx.pc.mouse.Y() / MousePixelsPerCell + 1;
+  return true;
+}
+
+void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
+  std::size_t address = CellAddress(cx, column, row);
+  for (char c : text.substr(0, LongestText)) {
+    cx.pc.video.Poke(address, static_cast<std::uint8_t>(c));
+    cx.pc.video.Poke(address + 1, attribute);
+    address += 2;
+  }
+}
+
+// Cells of a rectangle; an inverted one holds none.
+int Span(int first, int last) {
+  return std::max(0, last - first + 1);
+}
+
+void DetectAdapter(Context& cx) {
+  ScreenState& s = cx.screen;
+  Registers combination;
+  combination.ax = 0x1A00;  // read display combination
+  cx.pc.Interrupt(VideoBios, combination);
+  if (combination.al() == 0x1A) {
+    s.AdapterName = "VGA";
+    s.EgaOrBetter = true;
+    return;
+  }
+  Registers ega;
+  ega.ax = 0x1200;
+  ega.bx = 0x0010;  // return EGA information; an EGA changes BL
+  cx.pc.Interrupt(VideoBios, ega);
+  if (ega.bl() != 0x10) {
+    s.AdapterName = "EGA";
+    s.EgaOrBetter = true;
+    return;
+  }
+  // Neither answered: name the older adapter by the kind of display.
+  s.AdapterName = s.ColourDisplay ? "CGA" : "MDA";
+  s.EgaOrBetter = false;
+}
+
+}  // namespace
+
+void InitScreen(Context& cx) {
+  ScreenState& s = cx.screen;
+  bool monochrome = cx.pc.video.mode == MonochromeMode;
+  s.ScreenSegment = monochrome ? MonochromeSegment : ColourSegment;
+  s.ColourDisplay = !monochrome;
+  s.ShadowAttribute = 8;
+  SetBlink(cx, true);
+  s.ScreenRows = static_cast<std::uint8_t>(cx.pc.crt.WindowLastRow() + 1);
+  s.StartedTall = s.ScreenRows > 25;
+  DetectAdapter(cx);
+  cx.colours.CurrentColourScheme = s.ColourDisplay ? 3 : 0;
+  s.StartCursorColumn = static_cast<std::uint8_t>(cx.pc.crt.WhereX());
+  s.StartCursorRow = static_cast<std::uint8_t>(cx.pc.crt.WhereY());
+}
+
+std::size_t CellAddress(Context& cx, int column, int row) {
+  // Negative offsets wrap to values past the page, where writes are ignored.
+  return static_cast<std::size_t>(
+      (static_cast<long>(row - 1) * cx.screen.ScreenColumns + (column - 1)) * 2);
+}
+
+void WriteAt(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
+  Store(cx, column, row, text, attribute);
+}
+
+void WriteText(Context& cx, int column, int row, std::string_view text) {
+  text = text.substr(0, LongestText);
+  int pointerColumn = 0, pointerRow = 0;
+  // The cell left of the text counts too.
+  long length = static_cast<long>(text.size());
+  bool hide = PointerAt(cx, pointerColumn, pointerRow) && pointerRow == row &&
+              pointerColumn >= column - 1 && pointerColumn <= column - 1 + length;
+  if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
+  Store(cx, column, row, text, cx.pc.crt.TextAttribute);
+  if (hide) ShowMouse(cx, cx.mouse.ScreenBlock);
+}
+
+void WriteCentred(Context& cx, int row, std::string_view text) {
+  text = text.substr(0, LongestText);
+  WriteText(cx, 40 - static_cast<int>(text.size() / 2), row, text);
+}
+
+void PutCell(Context& cx, int column, int rowFromZero, char character, std::uint8_t attribute) {
+  int row = rowFromZero + 1;
+  int pointerColumn = 0, pointerRow = 0;
+  bool hide =
+      PointerAt(cx, pointerColumn, pointerRow) && pointerColumn == column && pointerRow == row;
+  if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
+  Store(cx, column, row, std::string_view(&character, 1), attribute);
+  if (hide) ShowMouse(cx, cx.mouse.ScreenBlock);
+}
+
+void ShadowRun(Context& cx, int column, int row, std::string_view text) {
+  if (row + 1 > cx.screen.ScreenRows) return;
+  int length = static_cast<int>(std::min(text.size(), LongestText));
+  for (int i = 1; i <= length && column + i + 1 <= cx.screen.ScreenColumns; ++i)
+    cx.pc.video.Poke(CellAddress(cx, column + i + 1, row + 1) + 1, cx.screen.ShadowAttribute);
+}
+
+void SaveArea(Context& cx, int firstColumn, int firstRow, int lastColumn, int lastRow) {
+  ScreenState& s = cx.screen;
+  int width = Span(firstColumn, lastColumn), height = Span(firstRow, lastRow);
+  std::size_t cellBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
+  std::size_t size = SavedAreaHeaderBytes + cellBytes;
+  if (cx.pc.memory.LargestFreeBlock() < size + SaveAreaReserveBytes) {
+    s.SaveFailed = true;
+    ++s.RefusedSaves;
+    return;
+  }
+  cx.pc.memory.Debit(size);
+  auto entry = std::make_unique<SavedArea>();
+  s.SaveFailed = false;
+  s.SaveStackEmpty = false;
+  entry->FirstColumn = static_cast<std::uint8_t>(firstColumn);
+  entry->FirstRow = static_cast<std::uint8_t>(firstRow);
+  entry->LastColumn = static_cast<std::uint8_t>(lastColumn);
+  entry->LastRow = static_cast<std::uint8_t>(lastRow);
+  entry->Below = std::move(s.SaveTop);
+  entry->RefusedBefore = s.RefusedSaves;
+  s.RefusedSaves = 0;
+  entry->Cells.resize(cellBytes);
+  HideMouse(cx, cx.mouse.ScreenBlock);
+  auto cell = entry->Cells.begin();
+  for (int row = firstRow; row < firstRow + height; ++row) {
+    std::size_t address = CellAddress(cx, firstColumn, row);
+    for (int i = 0; i < width * 2; ++i) *cell++ = cx.pc.video.Peek(address + i);
+  }
+  ShowMouse(cx, cx.mouse.ScreenBlock);
+  s.SaveTop = std::move(entry);
+}
+
+void RestoreArea(Context& cx) {
+  ScreenState& s = cx.screen;
+  // The restore paired with a refused save: the area below belongs to someone else.
+  if (s.RefusedSaves > 0) {
+    --s.RefusedSaves;
+    return;
+  }
+  if (s.SaveStackEmpty || !s.SaveTop) return;
+  std::unique_ptr<SavedArea> entry = std::move(s.SaveTop);
+  int width = Span(entry->FirstColumn, entry->LastColumn);
+  int height = Span(entry->FirstRow, entry->LastRow);
+  HideMouse(cx, cx.mouse.ScreenBlock);
+  auto cell = entry->Cells.cbegin();
+  for (int row = entry->FirstRow; row < entry->FirstRow + height; ++row) {
+    std::size_t address = CellAddress(cx, entry->FirstColumn, row);
+    for (int i = 0; i < width * 2; ++i) cx.pc.video.Poke(address + i, *cell++);
+  }
+  ShowMouse(cx, cx.mouse.ScreenBlock);
+  s.SaveTop = std::move(entry->Below);
+  s.SaveStackEmpty = !s.SaveTop;
+  s.RefusedSaves = entry->RefusedBefore;
+  cx.pc.memory.Credit(SavedAreaHeaderBytes + entry->Cells.size());
+}
+
+void SetBlink(Context& cx, bool brightBackgrounds) {
+  Registers r;
+  r.ax = 0x1003;
+  r.bx = brightBackgrounds ? 0 : 1;
+  cx.pc.Interrupt(VideoBios, r);
+}
+
+void SetBorder(Context& cx, std::uint8_t colour) {
+  Registers r;
+  r.ax = 0x0B00;
+  r.bx = colour;  // BH = 0: set the border colour
+  cx.pc.Interrupt(VideoBios, r);
+}
