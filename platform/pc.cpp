@@ -1,5 +1,7 @@
 #include "platform/pc.h"
 
+#include "platform/program_exit.h"
+
 #include <algorithm>
 
 Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
@@ -77,6 +79,12 @@ void Pc::DosServices(Registers& r) {
 void Pc::Present() {
   console.Present(video, mouse.View());
   lastPresentMs = clock.MonotonicMs();
+  EndIfTerminated();
+}
+
+void Pc::EndIfTerminated() const {
+  // Unwinds to main, which gives the terminal back and ends by the signal.
+  if (int signal = console.TerminationSignal()) throw ProgramTerminated{signal};
 }
 
 void Pc::PresentIfDue() {
@@ -87,6 +95,7 @@ void Pc::PresentIfDue() {
 bool Pc::TakeInput(int timeoutMs) {
   inputScratch.clear();
   console.Poll(inputScratch, timeoutMs);
+  EndIfTerminated();
   for (const ConsoleInput& input : inputScratch) {
     if (input.kind == ConsoleInput::Kind::Key) {
       keyboard.Push(input.key);
@@ -111,16 +120,25 @@ void Pc::AwaitInput(InputQuery query) {
   bool mouseLoop = keyboardQueriesSinceMouse < MouseLoopQueries;
   if (keyboard.KeyWaiting() || (mouseLoop && mouse.ReportQueued())) {
     ResetIdleTick();
-  } else if (mouseLoop && mouse.ButtonHeld()) {
+    previousQueryEmpty = false;
+    return;
+  }
+  // Only a query that repeats an empty one waits: a polling loop repeats its queries, while a
+  // single look at the pointer (is it in this zone?) right after an event answers at once.
+  bool repeated = previousQueryEmpty;
+  previousQueryEmpty = true;
+  if (mouseLoop && mouse.ButtonHeld()) {
     ResetIdleTick();
     // While a button is held every position query is an event of its own; waiting the shortest
     // tick there keeps loops that wait for the release from spinning without slowing them.
-    if (query == InputQuery::Mouse) {
+    if (query == InputQuery::Mouse && repeated) {
       PresentIfDue();
       TakeInput(MinIdleTickMs);
     }
-  } else {
+  } else if (repeated) {
     IdleWait();
+  } else {
+    Present();
   }
 }
 

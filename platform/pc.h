@@ -54,6 +54,8 @@ struct Pc {
   void SetVideoMode(std::uint8_t mode, bool clear);
   // Shows video memory (and the pointer) on the console now.
   void Present();
+  // Throws ProgramTerminated when a signal has asked the program to end.
+  void EndIfTerminated() const;
   // Presents when the screen has not been shown for a frame's time (about 30 a second), so that a
   // program at work without reading input still shows its progress.
   void PresentIfDue();
@@ -86,6 +88,7 @@ struct Pc {
   static constexpr int MouseLoopQueries = 4;
   int idleTickMs = MinIdleTickMs;
   int keyboardQueriesSinceMouse = MouseLoopQueries;
+  bool previousQueryEmpty = false;
   std::uint64_t lastPresentMs = 0;
   std::vector<ConsoleInput> inputScratch;  // reused by TakeInput
 };

@@ -31,9 +31,27 @@ void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t
   }
 }
 
-// Cells of a rectangle; an inverted one holds none.
+// Cells across or down a rectangle; an inverted one holds none.
 int Span(int first, int last) {
   return std::max(0, last - first + 1);
+}
+
+std::size_t CellBytes(const SavedArea& area) {
+  return static_cast<std::size_t>(Span(area.FirstColumn, area.LastColumn)) *
+         static_cast<std::size_t>(Span(area.FirstRow, area.LastRow)) * 2;
+}
+
+// Visits the area's screen bytes row by row, each with its place in Cells. Saving and restoring
+// both take the extent from the stored coordinates, so the copy always matches Cells.
+template <class Visit>
+void CopyArea(Context& cx, SavedArea& area, Visit visit) {
+  int width = Span(area.FirstColumn, area.LastColumn);
+  std::size_t cell = 0;
+  for (int row = area.FirstRow; row <= area.LastRow; ++row) {
+    std::size_t address = CellAddress(cx, area.FirstColumn, row);
+    for (int i = 0; i < width * 2; ++i)
+      visit(address + static_cast<std::size_t>(i), area.Cells[cell++]);
+  }
 }
 
 void DetectAdapter(Context& cx) {
@@ -123,32 +141,27 @@ void ShadowRun(Context& cx, int column, int row, std::string_view text) {
 
 void SaveArea(Context& cx, int firstColumn, int firstRow, int lastColumn, int lastRow) {
   ScreenState& s = cx.screen;
-  int width = Span(firstColumn, lastColumn), height = Span(firstRow, lastRow);
-  std::size_t cellBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2;
-  std::size_t size = SavedAreaHeaderBytes + cellBytes;
+  auto entry = std::make_unique<SavedArea>();
+  entry->FirstColumn = static_cast<std::uint8_t>(firstColumn);
+  entry->FirstRow = static_cast<std::uint8_t>(firstRow);
+  entry->LastColumn = static_cast<std::uint8_t>(lastColumn);
+  entry->LastRow = static_cast<std::uint8_t>(lastRow);
+  std::size_t size = SavedAreaHeaderBytes + CellBytes(*entry);
   if (cx.pc.memory.LargestFreeBlock() < size + SaveAreaReserveBytes) {
     s.SaveFailed = true;
     ++s.RefusedSaves;
     return;
   }
   cx.pc.memory.Debit(size);
-  auto entry = std::make_unique<SavedArea>();
   s.SaveFailed = false;
   s.SaveStackEmpty = false;
-  entry->FirstColumn = static_cast<std::uint8_t>(firstColumn);
-  entry->FirstRow = static_cast<std::uint8_t>(firstRow);
-  entry->LastColumn = static_cast<std::uint8_t>(lastColumn);
-  entry->LastRow = static_cast<std::uint8_t>(lastRow);
   entry->Below = std::move(s.SaveTop);
   entry->RefusedBefore = s.RefusedSaves;
   s.RefusedSaves = 0;
-  entry->Cells.resize(cellBytes);
+  entry->Cells.resize(CellBytes(*entry));
   HideMouse(cx, cx.mouse.ScreenBlock);
-  auto cell = entry->Cells.begin();
-  for (int row = firstRow; row < firstRow + height; ++row) {
-    std::size_t address = CellAddress(cx, firstColumn, row);
-    for (int i = 0; i < width * 2; ++i) *cell++ = cx.pc.video.Peek(address + i);
-  }
+  CopyArea(cx, *entry,
+           [&](std::size_t address, std::uint8_t& cell) { cell = cx.pc.video.Peek(address); });
   ShowMouse(cx, cx.mouse.ScreenBlock);
   s.SaveTop = std::move(entry);
 }
@@ -162,14 +175,9 @@ void RestoreArea(Context& cx) {
   }
   if (s.SaveStackEmpty || !s.SaveTop) return;
   std::unique_ptr<SavedArea> entry = std::move(s.SaveTop);
-  int width = Span(entry->FirstColumn, entry->LastColumn);
-  int height = Span(entry->FirstRow, entry->LastRow);
   HideMouse(cx, cx.mouse.ScreenBlock);
-  auto cell = entry->Cells.cbegin();
-  for (int row = entry->FirstRow; row < entry->FirstRow + height; ++row) {
-    std::size_t address = CellAddress(cx, entry->FirstColumn, row);
-    for (int i = 0; i < width * 2; ++i) cx.pc.video.Poke(address + i, *cell++);
-  }
+  CopyArea(cx, *entry,
+           [&](std::size_t address, std::uint8_t& cell) { cx.pc.video.Poke(address, cell); });
   ShowMouse(cx, cx.mouse.ScreenBlock);
   s.SaveTop = std::move(entry->Below);
   s.SaveStackEmpty = !s.SaveTop;

@@ -23,8 +23,9 @@ std::vector<std::uint64_t> EmptyQueryWaits(TestMachine& m, int count) {
 
 TEST(IdleRule, EmptyQueriesWaitAGrowingTickUpToASecond) {
   TestMachine m;
-  EXPECT_EQ(EmptyQueryWaits(m, 9),
-            (std::vector<std::uint64_t>{10, 20, 40, 80, 160, 320, 640, 1000, 1000}));
+  // The first empty query answers at once: only a repeated one is a polling loop.
+  EXPECT_EQ(EmptyQueryWaits(m, 10),
+            (std::vector<std::uint64_t>{0, 10, 20, 40, 80, 160, 320, 640, 1000, 1000}));
   // Mouse and shift queries count the same way.
   std::uint64_t before = m.clock.MonotonicMs();
   Call(m.pc, 0x33, 3);
@@ -38,7 +39,7 @@ TEST(IdleRule, InputAndSleepsStartTheTickAgain) {
   m.console.Type("a");
   EXPECT_FALSE(Call(m.pc, 0x16, 0x0100).zero);  // found at once, no wait
   Call(m.pc, 0x16, 0x0000);
-  EXPECT_EQ(EmptyQueryWaits(m, 2), (std::vector<std::uint64_t>{10, 20}));
+  EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{0, 10, 20}));
 
   EmptyQueryWaits(m, 4);
   m.pc.crt.Delay(5);
@@ -57,8 +58,8 @@ TEST(IdleRule, InputArrivingDuringATickEndsTheWait) {
   EXPECT_EQ(m.clock.MonotonicMs() - before, 30u);
 }
 
-// A held button makes each position query an event: the keyboard queries answer at once, the
-// position query waits only the shortest tick.
+// A held button makes each position query an event: the keyboard queries answer at once, a
+// repeated position query waits only the shortest tick.
 TEST(IdleRule, AHeldButtonKeepsTheTickShort) {
   TestMachine m;
   Call(m.pc, 0x33, 0);
@@ -69,7 +70,7 @@ TEST(IdleRule, AHeldButtonKeepsTheTickShort) {
     EXPECT_EQ(Call(m.pc, 0x33, 3).bx, 1);
     Call(m.pc, 0x16, 0x0200);
     Call(m.pc, 0x16, 0x0100);
-    EXPECT_EQ(m.clock.MonotonicMs() - before, 10u);
+    EXPECT_EQ(m.clock.MonotonicMs() - before, i == 0 ? 0u : 10u);
   }
 }
 
@@ -81,7 +82,7 @@ TEST(IdleRule, AKeyboardOnlyLoopWaitsWhateverTheMouseHasPending) {
   m.console.Press(4, 4);
   Call(m.pc, 0x33, 3);
   m.console.Move(5, 5);
-  EXPECT_EQ(EmptyQueryWaits(m, 6), (std::vector<std::uint64_t>{0, 0, 0, 10, 20, 40}));
+  EXPECT_EQ(EmptyQueryWaits(m, 6), (std::vector<std::uint64_t>{0, 0, 0, 0, 10, 20}));
   EXPECT_TRUE(m.pc.mouse.ReportQueued());
 }
 
@@ -102,6 +103,19 @@ TEST(IdleRule, AnEmptyQueryPresentsTheScreenAndThePointer) {
 }
 
 // A program at work that asks for no input still shows its screen about 30 times a second.
+// One look at the pointer right after an event costs no time and leaves queued input alone.
+TEST(IdleRule, ASingleQueryAfterInputAnswersAtOnce) {
+  TestMachine m;
+  Call(m.pc, 0x33, 0);
+  m.console.Type("k");
+  Call(m.pc, 0x16, 0x0000);
+  std::uint64_t before = m.clock.MonotonicMs();
+  Call(m.pc, 0x33, 3);
+  EXPECT_EQ(m.clock.MonotonicMs(), before);
+  Call(m.pc, 0x33, 3);
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 10u);
+}
+
 TEST(IdleRule, WorkWithoutInputIsPresentedAtFrameRate) {
   TestMachine m;
   int frames = m.console.Frames();

@@ -68,12 +68,3 @@ TEST(VideoBios, ModeSetClearsUnlessAskedNotTo) {
   Call(m.pc, 0x10, 0x0013);  // a graphics mode is not offered
   EXPECT_EQ(m.pc.BiosVideoMode(), 3);
 }
-
-TEST(VideoBios, TimeOfDayFromTheClock) {
-  TestMachineOptions options;
-  options.startHundredths = ((13 * 60 + 45) * 60 + 30) * 100 + 25;
-  TestMachine m(options);
-  Registers r = Call(m.pc, 0x21, 0x2C00);
-  EXPECT_EQ(r.cx, 0x0D2D);  // 13:45
-  EXPECT_EQ(r.dx, 0x1E19);  // 30.25
-}

@@ -1,6 +1,7 @@
 // A small program for the end-to-end tests and the process measurements: the real terminal console
 // and PC, a screen of known glyphs and colours written into video memory, and every key read
-// through int 16h (and every mouse report through int 33h) echoed with its codes. Esc ends it.
+// through int 16h (and every mouse report through int 33h) echoed with its codes. Esc ends it; a
+// termination signal unwinds it as it does the programs.
 //
 // Screen (rows counted from 0):
 //   0      title, yellow on blue (attribute 1Eh)
@@ -9,14 +10,11 @@
 //   4      "mouse: x=XXX y=YYY buttons=B"
 //   6-24   one line per key, "NNNN char=CCC scan=SSS shift=HH", wrapping back to row 6
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/pc.h"
-#include "platform/terminal/terminal_console.h"
-#include "platform/terminal/tty.h"
+#include "platform/program_exit.h"
+#include "platform/terminal/run_on_terminal.h"
 
 namespace {
 
@@ -76,23 +74,8 @@ void DrawScreen(VideoMemory& video) {
   Write(video, 0, 4, "mouse: none", 0x07);
 }
 
-}  // namespace
-
-int main() {
-  if (!CheckInteractiveTerminal("echo_keys")) return 1;
-  PcSettings settings;
-  std::string error;
-  if (!ReadPcSettings(settings, error)) {
-    std::fprintf(stderr, "echo_keys: %s\n", error.c_str());
-    return 1;
-  }
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open(settings.mouse, error);
-  if (!console) {
-    std::fprintf(stderr, "echo_keys: %s\n", error.c_str());
-    return 1;
-  }
-  HostClock clock;
-  Pc pc(*console, clock, settings);
+// Runs until Esc; the ending line goes to the real standard output once the terminal is back.
+void EchoKeys(Pc& pc) {
   DrawScreen(pc.video);
 
   Registers r;
@@ -108,10 +91,6 @@ int main() {
   unsigned count = 0;
   std::uint16_t lastButtons = 0, lastX = 0, lastY = 0;  // the state after the reset
   for (;;) {
-    if (const int signal = console->TerminationSignal()) {
-      console->Restore();
-      EndBySignal(signal);
-    }
     r = Registers{};
     r.ax = 0x0100;  // key waiting? (waits a tick when none is)
     pc.Interrupt(0x16, r);
@@ -154,7 +133,11 @@ int main() {
     }
   }
   pc.Present();
-  console->Restore();
-  std::printf("echo_keys: %u keys\n", count);
-  return 0;
+  throw ProgramExit{0, "echo_keys: " + std::to_string(count) + " keys"};
+}
+
+}  // namespace
+
+int main() {
+  return RunOnTerminal("echo_keys", EchoKeys);
 }

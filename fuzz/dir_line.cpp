@@ -1,0 +1,66 @@
+// Arbitrary VOR_DIF.INF contents read as the directory line: the line stays within 255
+// characters, its parts within theirs, and what is rebuilt from them reads back the same.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/sim/sim_console.h"
+#include "toolkit/context.h"
+#include "vorline/main.h"
+
+namespace {
+
+std::string MakeDrive() {
+  char pattern[] = "/tmp/vor-fuzz-dirline-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  return pattern;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string root = MakeDrive();
+  static VirtualClock clock;
+  static SimConsole console(clock);
+  static PcSettings settings = [] {
+    PcSettings s;
+    s.drives = {Drive{'C', root, DriveKind::Fixed}};
+    return s;
+  }();
+  static Pc pc(console, clock, settings);
+  static Context cx(pc);
+  static Vorline vx(cx);
+  if (vx.StartDirectory.empty()) {
+    if (pc.dos.ChDir("C:\\") != 0) std::abort();
+    vx.StartDirectory = ReadStartDirectory(cx);
+  }
+
+  std::FILE* file = std::fopen((root + "/VOR_DIF.INF").c_str(), "wb");
+  if (file == nullptr) std::abort();
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  DirLine line;
+  AttributeCode code;
+  ShortText<255> remark;
+  ReadDirLine(vx, line, code, remark);
+  if (line.size() > 255 || code.size() > 13) std::abort();
+  if (remark.size() != (line.size() > 17 ? line.size() - 17 : 0)) std::abort();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\r' || line[i] == '\x1A') std::abort();  // line ends never belong to the line
+  }
+
+  DirLine rebuilt = BuildDirLine(code, remark);
+  AttributeCode code2;
+  ShortText<255> remark2;
+  SplitDirLine(rebuilt, code2, remark2);
+  std::string filledCode = code.str() + std::string(13 - code.size(), ' ');
+  if (code2.view() != filledCode) std::abort();
+  if (remark2.view().substr(0, remark.size()) != remark.view()) std::abort();
+  return 0;
+}
