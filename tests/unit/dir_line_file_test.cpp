@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 struct DirLineFile : ::testing::Test {
   TestMachine m;
@@ -141,9 +143,13 @@ TEST_F(DirLineFile, OddContentsReadAtMost255CharactersOfTheFirstLine) {
       {"nul bytes", std::string(" X\0\0\0 [a\0b\r\nmore", 15), std::string(" X\0\0\0 [a\0b", 10)},
       {"lf only", " X [unix]\nsecond\n", " X [unix]"},
       {"ctrl-z first", "\x1A X [hidden]", ""},
-      {"ctrl-z in line", " X [ab\x1A" "cd]", " X [ab"},
+      {"ctrl-z in line",
+       " X [ab\x1A"
+       "cd]",
+       " X [ab"},
       {"no line end, long", std::string(3'000'000, 'q'), std::string(255, 'q')},
-      {"binary", std::string("\xFF\xFE\x01\x80\x1B[2J\x07", 9), std::string("\xFF\xFE\x01\x80\x1B[2J\x07", 9)},
+      {"binary", std::string("\xFF\xFE\x01\x80\x1B[2J\x07", 9),
+       std::string("\xFF\xFE\x01\x80\x1B[2J\x07", 9)},
   };
   for (const auto& c : cases) {
     m.WriteFile("VOR_DIF.INF", c.contents);
@@ -168,7 +174,8 @@ TEST_F(DirLineFile, EntriesThatAreNoReadableFileCountAsMissing) {
 }
 
 TEST_F(DirLineFile, StartDirectoryMustNameItsFileWithin79Characters) {
-  std::string deep = std::string(40, 'A') + "\\" + std::string(20, 'B');  // C:\ + 61 = 64 characters
+  std::string deep =
+      std::string(40, 'A') + "\\" + std::string(20, 'B');  // C:\ + 61 = 64 characters
   m.WriteFile(std::string(40, 'A') + "/" + std::string(20, 'B') + "/x", "");
   ASSERT_EQ(m.pc.dos.ChDir("C:\\" + deep), 0);
   EXPECT_EQ(ReadStartDirectory(m.cx).view(), "C:\\" + deep);

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 struct SplitCase {
   std::string line;
@@ -21,9 +23,9 @@ TEST(DirLine, SplitTakesColumns) {
       {"X", "", ""},
       {" X", "X", ""},
       {" X M S HD D 10 [", "X M S HD D 10", ""},
-      {" X M S HD D 10 [a", "X M S HD D 10", ""},                  // 17 characters: no remark
-      {" X M S HD D 10 [ab", "X M S HD D 10", "a"},                // the last column is dropped
-      {" X M S HD D 10 [Game]", "X M S HD D 10", "Game"},          // a closing bracket is dropped
+      {" X M S HD D 10 [a", "X M S HD D 10", ""},          // 17 characters: no remark
+      {" X M S HD D 10 [ab", "X M S HD D 10", "a"},        // the last column is dropped
+      {" X M S HD D 10 [Game]", "X M S HD D 10", "Game"},  // a closing bracket is dropped
       {" X M S HD D 10 [Game" + Blanks(55), "X M S HD D 10", "Game" + Blanks(54)},
       {"\x1A\x00 junk", "\x00 junk", ""},
   };
