@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e_support/terminal_harness.h"
@@ -62,6 +64,59 @@ TEST(Vorline, SigtermGivesTheTerminalBack) {
   std::string why;
   EXPECT_TRUE(h.TerminalRestored(&why)) << why;
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A line in another form (a closing bracket, a line end, more lines) is rewritten in vorline's own
+// form even when the user cancels; the file is the one of the directory vorline was started in.
+TEST(Vorline, CancelRewritesALineOfAnotherFormInTheStartDirectory) {
+  TerminalHarness h;
+  std::string sub = h.Directory() + "/games/tetris";
+  std::filesystem::create_directories(sub);
+  std::ofstream(sub + "/vor_dif.inf", std::ios::binary) << " X M S HD D 10 [Tetris]\r\nmore\r\n";
+  ASSERT_TRUE(h.Start(BuiltProgram("vorline"), {}, {}, sub)) << h.Error();
+  ASSERT_TRUE(h.WaitFor([&] { return h.AlternateScreen() && h.MouseMode() == 3; }));
+  ASSERT_TRUE(h.WaitForSilence());
+  h.SendKeys("\x1b");
+  auto status = h.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(ReadAll(sub + "/vor_dif.inf"), " X M S HD D 10 [Tetris" + std::string(53, ' '));
+  EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
+}
+
+// Where vorline cannot name its directory's file it says why and ends with status 1, writing
+// nothing: outside every drive, and with a drive map that cannot be read.
+TEST(Vorline, StartsThatCannotGoOnEndWithAMessageAndStatusOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* message;
+  };
+  TerminalHarness probe;
+  std::string elsewhere = probe.Directory() + "/elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const Case cases[] = {
+      {"outside every drive", {"VOR_DRIVES=C=" + elsewhere}, "lies on no drive"},
+      {"malformed drive map", {"VOR_DRIVES=C:/nowhere"}, "VOR_DRIVES"},
+      {"missing drive directory", {"VOR_DRIVES=C=/no/such/directory"}, "VOR_DRIVES"},
+  };
+  for (const Case& c : cases) {
+    TerminalHarness h;
+    ASSERT_TRUE(h.Start(BuiltProgram("vorline"), {}, c.env)) << h.Error();
+    auto status = h.WaitExit();
+    ASSERT_TRUE(status.has_value()) << c.name;
+    EXPECT_FALSE(status->signaled) << c.name;
+    EXPECT_EQ(status->code, 1) << c.name;
+    EXPECT_TRUE(h.ScreenContains(c.message)) << c.name << "\n" << h.ScreenText();
+    std::string why;
+    EXPECT_TRUE(h.TerminalRestored(&why)) << c.name << ": " << why;
+    EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF")) << c.name;
+  }
 }
 
 }  // namespace
