@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/video_memory.h"
 
 // BIOS shift flags, as keyboard function 02h reports them.
@@ -46,6 +47,9 @@ class Console {
   virtual void Present(const VideoMemory& video, const PointerView& pointer) = 0;
   // Appends the input that has arrived; when none has, waits up to timeoutMs for some (0: no wait).
   virtual void Poll(std::vector<ConsoleInput>& out, int timeoutMs) = 0;
+  // Sleeps for the program (a delay) without taking input. A console that catches signals ends
+  // the sleep early when one asks the program to end; the others sleep on the clock.
+  virtual void Sleep(Clock& clock, int milliseconds) { clock.Sleep(milliseconds); }
   virtual void Bell() = 0;
   // A tone of the given frequency; consoles that cannot sound one ring the bell or stay silent.
   virtual void Tone(unsigned hertz, unsigned milliseconds) = 0;

@@ -73,8 +73,9 @@ void ConsoleServices::Tone(unsigned hertz, unsigned milliseconds) {
 
 void ConsoleServices::Delay(int milliseconds) {
   pc_.Present();
-  pc_.clock.Sleep(milliseconds);
+  pc_.console.Sleep(pc_.clock, milliseconds);
   pc_.ResetIdleTick();
+  pc_.EndIfTerminated();  // the sleep ended early for a signal that asks the program to end
 }
 
 void ConsoleServices::Scroll() {

@@ -31,7 +31,8 @@ class ConsoleServices {
   void SetTextMode(bool font8x8);
   // Returns at once; the console sounds the tone for that long (or rings its bell).
   void Tone(unsigned hertz, unsigned milliseconds);
-  // Sleeps on the clock; the screen is presented first.
+  // Sleeps on the console (the clock of a test); the screen is presented first. A signal that
+  // asks the program to end cuts it short and ends the program (ProgramTerminated).
   void Delay(int milliseconds);
   // Teletype output at the cursor in TextAttribute: CR, LF, BS and BEL (the console's bell) act,
   // every other byte is shown; the window scrolls up when the text runs past its bottom.

@@ -104,7 +104,10 @@ bool Pc::TakeInput(int timeoutMs) {
     }
   }
   if (inputScratch.empty()) return false;
+  // Input: the tick starts again, and the next query that finds nothing is the first look after
+  // an event, not a polling loop.
   ResetIdleTick();
+  previousQueryEmpty = false;
   return true;
 }
 

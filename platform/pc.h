@@ -68,8 +68,9 @@ struct Pc {
 
   // The idle rule. A keyboard or mouse query first takes what the console already has
   // (TakeInput(0)); when that leaves nothing new (no key waiting, no report queued, no button
-  // held) it presents the screen and waits on the console for one tick, which starts at
-  // MinIdleTickMs and doubles while queries keep finding nothing, up to MaxIdleTickMs.
+  // held) it presents the screen, and when the query before it found nothing as well (a polling
+  // loop, not a single look after an event) it waits on the console for one tick, which starts
+  // at MinIdleTickMs and doubles while queries keep finding nothing, up to MaxIdleTickMs.
   static constexpr int MinIdleTickMs = 10, MaxIdleTickMs = 1000;
   // Polls the console (waiting up to timeoutMs) and hands keys to the keyboard buffer and mouse
   // reports to the driver; true when something arrived.

@@ -29,29 +29,41 @@ SimConsole& SimConsole::Key(std::uint8_t scan, std::uint8_t shift) {
 
 SimConsole& SimConsole::Type(std::string_view text) {
   for (char c : text) {
-    if (c == '\n') c = '\r';  // a line end is Enter, as terminals send it
     auto code = static_cast<std::uint8_t>(c);
-    std::uint8_t shift = NeedsShift(c) ? ShiftFlag::LeftShift : 0;
-    if (code >= 1 && code <= 26 && c != '\b' && c != '\t' && c != '\r' && c != '\n') {
-      shift = ShiftFlag::Ctrl;
+    if (code >= 0x80) {
+      Key(KeyStroke{code, 0, 0});
+    } else {
+      Key(PcKeys::ForAscii(code).value_or(PcKeys::Escape));
     }
-    Key(KeyStroke{code, ScanCodeOfAscii(c), shift});
   }
   return *this;
 }
 
 SimConsole& SimConsole::ShiftTab() {
-  return Key(KeyStroke{0, Scan::ShiftTab, ShiftFlag::LeftShift});
+  return Key(PcKeys::BackTab);
 }
 
+namespace {
+
+char LowerCase(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+}  // namespace
+
 SimConsole& SimConsole::Alt(char letter) {
-  return Key(KeyStroke{0, ScanCodeOfAscii(letter), ShiftFlag::Alt});
+  auto code = static_cast<std::uint8_t>(LowerCase(letter));
+  return Key(PcKeys::WithAlt(PcKeys::ForAscii(code).value_or(PcKeys::Escape)));
 }
 
 SimConsole& SimConsole::Ctrl(char letter) {
-  char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-  auto code = static_cast<std::uint8_t>(lower >= 'a' && lower <= 'z' ? lower - 'a' + 1 : 0);
-  return Key(KeyStroke{code, ScanCodeOfAscii(lower), ShiftFlag::Ctrl});
+  char lower = LowerCase(letter);
+  if (lower >= 'a' && lower <= 'z') {
+    return Key(*PcKeys::ForAscii(static_cast<std::uint8_t>(lower - 'a' + 1)));
+  }
+  // Ctrl with a key that has no control code: nothing typed, the key's scan code with Ctrl.
+  KeyStroke key = PcKeys::ForAscii(static_cast<std::uint8_t>(lower)).value_or(PcKeys::Escape);
+  return Key(KeyStroke{0, key.scan, ShiftFlag::Ctrl});
 }
 
 SimConsole& SimConsole::AppendMouse(int column, int row, std::uint8_t buttons, std::uint8_t shift) {

@@ -31,22 +31,24 @@ class SimConsole : public Console {
 
   // --- The script. Each helper appends to it and returns the console, so steps chain:
   //     m.console.Type("abc").Key(Scan::F1).Click(10, 5).Step(500);
-  // ASCII text as the PC keyboard types it: character, scan code and Shift for shifted
-  // characters; CR and LF are Enter, the control codes 1-26 come with Ctrl, and bytes from 128
-  // up (code page 437) come with scan code 0.
+  // ASCII text as the PC keyboard types it (PcKeys::ForAscii): character, scan code and Shift
+  // for shifted characters; CR and LF are Enter, BS and DEL Backspace, ESC is Esc, the other
+  // control codes come with Ctrl, and bytes from 128 up (code page 437) come with scan code 0.
   SimConsole& Type(std::string_view text);
   // An extended key (character 0), e.g. Key(Scan::F1), Key(Scan::Left, ShiftFlag::LeftShift).
   SimConsole& Key(std::uint8_t scan, std::uint8_t shift = 0);
   // Any key exactly as given.
   SimConsole& Key(KeyStroke key);
-  SimConsole& Enter() { return Key(KeyStroke{13, 28, 0}); }
-  SimConsole& Esc() { return Key(KeyStroke{27, 1, 0}); }
-  SimConsole& Tab() { return Key(KeyStroke{9, 15, 0}); }
+  SimConsole& Enter() { return Type("\r"); }
+  SimConsole& Esc() { return Type("\x1b"); }
+  SimConsole& Tab() { return Type("\t"); }
   SimConsole& ShiftTab();
-  SimConsole& Backspace() { return Key(KeyStroke{8, 14, 0}); }
-  // Alt+letter: character 0 with the letter's scan code, Alt held.
+  SimConsole& Backspace() { return Type("\b"); }
+  // Alt+key: character 0 with the key's scan code (Alt+digit as 120-131), Alt held; a letter in
+  // either case is the one key.
   SimConsole& Alt(char letter);
-  // Ctrl+letter: control code 1-26 with the letter's scan code, Ctrl held.
+  // Ctrl+letter: control code 1-26 with the letter's scan code, Ctrl held; Ctrl with another key
+  // gives character 0 and that key's scan code.
   SimConsole& Ctrl(char letter);
 
   // Mouse reports, in 1-based screen columns and rows. Press adds buttons (bit 0 left, 1 right,

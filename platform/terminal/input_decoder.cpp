@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/cp437.h"
-#include "platform/terminal/pc_key_codes.h"
+#include "platform/pc_keys.h"
 
 namespace Modifier = PcKeys::Modifier;
 
@@ -569,6 +569,7 @@ void InputDecoder::MouseEvent(int code, int x, int y, bool release) {
 }
 
 void InputDecoder::EmitKey(KeyStroke key) {
+  key.shift |= PcKeys::ShiftFlagsFor(heldModifiers_);
   ConsoleInput input;
   input.kind = ConsoleInput::Kind::Key;
   input.key = key;
@@ -583,6 +584,7 @@ void InputDecoder::EmitPrefixAsEsc() {
 
 unsigned InputDecoder::Modifiers(int parameter) const {
   unsigned modifiers = parameter > 1 ? static_cast<unsigned>(parameter - 1) & 7u : 0u;
+  modifiers |= heldModifiers_;
   if (altPrefix_) modifiers |= Modifier::Alt;
   return modifiers;
 }

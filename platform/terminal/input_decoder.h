@@ -32,6 +32,10 @@ class InputDecoder {
   // Ctrl+F3 or the like.
   void ExpectCursorReport();
   std::optional<std::pair<int, int>> TakeCursorReport();  // row, column (1-based)
+  // Modifier keys (PcKeys::Modifier bits) that the terminal reports apart from its byte sequences,
+  // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
+  // state can be read.
+  void SetHeldModifiers(unsigned modifiers) { heldModifiers_ = modifiers; }
   // Mouse reports are clamped to this many cells (default 80 x 50).
   void SetScreenSize(int columns, int rows);
 
@@ -84,6 +88,7 @@ class InputDecoder {
   unsigned Modifiers(int parameter) const;
 
   int escDelayMs_;
+  unsigned heldModifiers_ = 0;
   int maxColumn_ = 79, maxRow_ = 49;
   std::vector<ConsoleInput> decoded_;
 

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/pc_keys.h"
+
 namespace {
 
 constexpr int DefaultEscDelayMs = 30;
@@ -54,6 +56,18 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
     ++row;
   }
   return out;
+}
+
+// The modifier keys held on a local Linux console, as its keyboard driver reports them; nothing
+// where the terminal is not one. AltGr types characters of its own and is left out.
+unsigned LinuxConsoleModifiers(int fd) {
+  char state = 6;  // TIOCLINUX subcode: the shift state
+  if (ioctl(fd, TIOCLINUX, &state) != 0) return 0;
+  unsigned modifiers = 0;
+  if (state & 1) modifiers |= PcKeys::Modifier::Shift;
+  if (state & 4) modifiers |= PcKeys::Modifier::Ctrl;
+  if (state & 8) modifiers |= PcKeys::Modifier::Alt;
+  return modifiers;
 }
 
 }  // namespace
@@ -138,6 +152,7 @@ void TerminalConsole::ReadAvailable() {
   for (;;) {
     const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
     if (count > 0) {
+      if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
       decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
       if (static_cast<std::size_t>(count) < sizeof buffer) return;
     } else if (count < 0 && errno == EINTR) {
@@ -178,6 +193,24 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
     decoder_.Tick(now);
     decoder_.Take(out);
     if (out.size() > before || hungUp_ || now >= deadline) return;
+  }
+}
+
+void TerminalConsole::Sleep(Clock& clock, int milliseconds) {
+  const std::uint64_t deadline =
+      clock.MonotonicMs() + static_cast<std::uint64_t>(std::max(milliseconds, 0));
+  for (std::uint64_t now = clock.MonotonicMs(); now < deadline && TerminationSignal() == 0;
+       now = clock.MonotonicMs()) {
+    pollfd wake{tty_.WakeFd(), POLLIN, 0};
+    const int ready = poll(&wake, 1, static_cast<int>(deadline - now));
+    if (ready < 0 && errno != EINTR) {
+      clock.Sleep(static_cast<int>(deadline - now));
+      return;
+    }
+    if (ready > 0) {
+      tty_.DrainWakeups();
+      if (HandleSignals()) Show();
+    }
   }
 }
 

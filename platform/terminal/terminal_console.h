@@ -27,6 +27,9 @@ class TerminalConsole final : public Console {
   void Present(const VideoMemory& video, const PointerView& pointer) override;
   // A negative timeout waits until input arrives or a signal asks the program to end.
   void Poll(std::vector<ConsoleInput>& out, int timeoutMs) override;
+  // Sleeps on the signal wake-up alone: a stop or a new size is acted on meanwhile, and a signal
+  // that asks the program to end cuts the sleep short.
+  void Sleep(Clock& clock, int milliseconds) override;
   void Bell() override;
   // On the Linux console a tone of that frequency, played while the program goes on; elsewhere the
   // bell.

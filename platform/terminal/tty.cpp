@@ -371,7 +371,9 @@ bool Tty::TakeContinued() {
 
 void Tty::Stop() {
   Restore();
-  RaiseWithDefaultAction(SIGTSTP);  // returns once continued
+  // Returns once continued; at once when the process group is orphaned (no shell is left to
+  // continue it), since the kernel then discards the stop, and the program goes on as before.
+  RaiseWithDefaultAction(SIGTSTP);
   SetHandler(SIGTSTP, OnFlagSignal);
   stopRequested = 0;
   continued = 0;

@@ -50,7 +50,7 @@ class Tty {
   bool TakeStopRequest();
   bool TakeContinued();
   // Gives the terminal back, stops the process as SIGTSTP would, and takes the terminal again when
-  // it is continued.
+  // it is continued, or at once when the stop is discarded (an orphaned process group).
   void Stop();
 
  private:

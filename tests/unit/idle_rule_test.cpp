@@ -114,6 +114,14 @@ TEST(IdleRule, ASingleQueryAfterInputAnswersAtOnce) {
   EXPECT_EQ(m.clock.MonotonicMs(), before);
   Call(m.pc, 0x33, 3);
   EXPECT_EQ(m.clock.MonotonicMs() - before, 10u);
+
+  // Also when the key came while the program waited in a blocking read after empty queries.
+  EmptyQueryWaits(m, 2);
+  m.console.Step(50).Type("j");
+  Call(m.pc, 0x16, 0x0000);
+  before = m.clock.MonotonicMs();
+  Call(m.pc, 0x33, 3);
+  EXPECT_EQ(m.clock.MonotonicMs(), before);
 }
 
 TEST(IdleRule, WorkWithoutInputIsPresentedAtFrameRate) {

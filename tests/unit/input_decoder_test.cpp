@@ -1,5 +1,7 @@
 #include "platform/terminal/input_decoder.h"
 
+#include "platform/pc_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -216,6 +218,32 @@ TEST(InputDecoder, TmuxRxvtAndLinuxConsoleKeys) {
       {"\x1b[[E", 0, 63, 0},
       {"\x1b\t", 0, 15, LS},
   });
+}
+
+// The Linux console sends no modifier forms; the shift state read from the console gives them.
+TEST(InputDecoder, HeldModifiersGiveTheModifiedForms) {
+  InputDecoder decoder;
+  const struct {
+    unsigned held;
+    const char* bytes;
+    std::uint8_t character, scan, shift;
+  } cases[] = {
+      {PcKeys::Modifier::Ctrl, "\x1b[D", 0, 115, Ctrl},
+      {PcKeys::Modifier::Shift, "\x1b[[A", 0, 84, LS},
+      {PcKeys::Modifier::Alt, "\x1b[17~", 0, 109, Alt},
+      {PcKeys::Modifier::Shift, "\x1b[C", 0, 77, LS},
+      {PcKeys::Modifier::Ctrl, "\x01", 1, 30, Ctrl},
+      {0, "\x1b[D", 0, 75, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    decoder.SetHeldModifiers(c.held);
+    const auto out = Decode(decoder, c.bytes);
+    ASSERT_EQ(out.size(), 1u) << Describe(out);
+    EXPECT_EQ(out[0].key.character, c.character);
+    EXPECT_EQ(out[0].key.scan, c.scan);
+    EXPECT_EQ(out[0].key.shift, c.shift);
+  }
 }
 
 TEST(InputDecoder, Utf8TextMapsToCodePage437) {

@@ -33,11 +33,13 @@ TEST(SimConsole, TypesTextAsThePcKeyboardDoes) {
                         {'\n', 13, 28, 0},
                         {'/', '/', 53, 0},
                         {'~', '~', 41, ShiftFlag::LeftShift},
+                        {'\x1b', 27, 1, 0},
+                        {'\x7f', 8, 14, 0},
                         {'\x8E', 0x8E, 0, 0}};
   for (const Case& c : cases) console.Type(std::string(1, c.c));
-  console.Ctrl('O').Alt('x').ShiftTab();
+  console.Ctrl('O').Alt('x').Alt('1').ShiftTab();
   auto got = PollAll(console);
-  ASSERT_EQ(got.size(), std::size(cases) + 3);
+  ASSERT_EQ(got.size(), std::size(cases) + 4);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(got[i].key.character, cases[i].character) << i;
     EXPECT_EQ(got[i].key.scan, cases[i].scan) << i;
@@ -49,6 +51,9 @@ TEST(SimConsole, TypesTextAsThePcKeyboardDoes) {
   const KeyStroke& altX = got[std::size(cases) + 1].key;
   EXPECT_EQ((std::array<int, 3>{altX.character, altX.scan, altX.shift}),
             (std::array<int, 3>{0, 45, ShiftFlag::Alt}));
+  const KeyStroke& alt1 = got[std::size(cases) + 2].key;  // the digit row moves with Alt
+  EXPECT_EQ((std::array<int, 3>{alt1.character, alt1.scan, alt1.shift}),
+            (std::array<int, 3>{0, 120, ShiftFlag::Alt}));
   EXPECT_EQ(got.back().key.scan, Scan::ShiftTab);
 }
 

@@ -2,6 +2,9 @@
 // program to end, a crash, a stop) gives the terminal back.
 #include "platform/terminal/terminal_console.h"
 
+#include "platform/pc.h"
+#include "platform/program_exit.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -195,6 +198,31 @@ TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
   }
 }
 
+TEST(TerminalConsole, SignalToEndCutsADelayShort) {
+  PtyChild child([] {
+    std::string error;
+    auto console = TerminalConsole::Open(true, error);
+    if (!console) _exit(90);
+    HostClock clock;
+    Pc pc(*console, clock, PcSettings{});
+    try {
+      pc.crt.Delay(60000);
+    } catch (const ProgramTerminated& terminated) {
+      console->Restore();
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, Done, 6);
+      _exit(128 + terminated.signal);
+    }
+    _exit(1);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor("\x1b[2J"));
+  kill(child.pid(), SIGTERM);
+  ASSERT_TRUE(child.WaitFor(Done));
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
 TEST(TerminalConsole, CrashGivesTheTerminalBackAndDiesOfTheSignal) {
   for (int signal : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(signal);
@@ -232,6 +260,26 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 
   kill(child.pid(), SIGTERM);
   ASSERT_TRUE(child.WaitFor(Done, stopped));
+  child.Send("\n");
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// With no shell left to continue it (an orphaned process group), the kernel ignores a stop: the
+// program goes on, with the terminal in its modes and the screen whole.
+TEST(TerminalConsole, StopOfAnOrphanedProgramKeepsItRunningOnTheTerminal) {
+  PtyChild child(WaitUntilAskedToEnd);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor("\x1b[2J"));
+  const std::size_t before = child.output().size();
+  kill(child.pid(), SIGTSTP);
+  ASSERT_TRUE(child.WaitFor(Entered, before));
+  ASSERT_TRUE(child.WaitFor("\x1b[2J", before));  // drawn again
+  EXPECT_TRUE(Raw(child.Settings()));
+
+  kill(child.pid(), SIGTERM);
+  ASSERT_TRUE(child.WaitFor(Done, before));
   child.Send("\n");
   const int status = child.Wait();
   ASSERT_TRUE(WIFEXITED(status));
