@@ -56,10 +56,15 @@ void Check(const Dos& dos, const std::string& path) {
   if (dos.ResolveHost(path, host) != 0) return;
   const Drive* drive = dos.FindDrive(letter);
   if (!drive || !Within(drive->root, host)) std::abort();
-  if (char* real = realpath(host.c_str(), nullptr)) {
-    bool inside = Within(drive->root, real);
-    std::free(real);
-    if (!inside) std::abort();
+  // The directory that holds it too (but for the root): a file created there must land on the
+  // drive.
+  std::string holder = host == drive->root ? host : host.substr(0, host.find_last_of('/'));
+  for (const std::string& place : {host, holder}) {
+    if (char* real = realpath(place.c_str(), nullptr)) {
+      bool inside = Within(drive->root, real);
+      std::free(real);
+      if (!inside) std::abort();
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Reads arbitrary file contents as DOS text line by line and aborts when the lines differ from a
-// plain model of the rules: a line ends at CR (with an LF after it) or LF, Ctrl+Z ends the text,
-// and at most 255 characters of a line are kept.
+// plain model of the rules: a line ends at CR (with an LF after it), any other LF is an ordinary
+// character, Ctrl+Z ends the text, and at most 255 characters of a line are kept.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -19,15 +19,13 @@ std::vector<std::string> Model(const std::string& text) {
   std::size_t pos = 0;
   while (pos < text.size() && text[pos] != 26) {
     std::string line;
-    while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n' && text[pos] != 26) {
+    while (pos < text.size() && text[pos] != '\r' && text[pos] != 26) {
       if (line.size() < 255) line += text[pos];
       ++pos;
     }
     if (pos < text.size() && text[pos] == '\r') {
       ++pos;
       if (pos < text.size() && text[pos] == '\n') ++pos;
-    } else if (pos < text.size() && text[pos] == '\n') {
-      ++pos;
     }
     lines.push_back(line);
   }

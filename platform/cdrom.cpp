@@ -44,7 +44,7 @@ void CdromExtensions::Interrupt2F(Registers& r) const {
     const Drive* drive = r.cx < 26 ? dos_.FindDrive(static_cast<char>('A' + r.cx)) : nullptr;
     r.ax = drive && drive->kind == DriveKind::Cdrom ? 0x5AD4 : 0;
     r.bx = 0xADAD;
-  } else if (r.ax == 0x150C) {
+  } else if (r.ax == 0x150C && version_.major >= 2) {  // older drivers lack the call: BX stays
     r.bx = Registers::Word(version_.major, version_.minor);
   }
 }

@@ -22,7 +22,8 @@ class CdromExtensions {
   static std::optional<CdromVersion> ParseSetting(std::string_view value, std::string& error);
   // Installed when the drive map has a CD-ROM drive and the version is not 0.0.
   bool Installed() const;
-  // 150Bh drive check (CX = drive, 0 = A:) and 150Ch version; other functions leave the registers.
+  // 150Bh drive check (CX = drive, 0 = A:) and 150Ch version (from 2.00 on); other functions leave
+  // the registers.
   void Interrupt2F(Registers& r) const;
 
  private:

@@ -31,7 +31,6 @@ constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int InvalidHandle = 6;
 constexpr int InvalidDrive = 15;
-constexpr int CurrentDirectory = 16;  // the directory to remove is a current directory
 constexpr int NotSameDevice = 17;
 constexpr int NoMoreFiles = 18;
 constexpr int DiskWriteError = 101;
@@ -133,7 +132,6 @@ class Dos {
   // Changes the current directory; a path with a drive letter also makes that drive current.
   int ChDir(std::string_view path);
   int MkDir(std::string_view path);
-  int RmDir(std::string_view path);
 
   // Directory search with DOS's attribute-mask rules and the wildcards * and ?, entries in
   // case-insensitive name order. FindFirst and FindNext give 18 when nothing (more) matches.
@@ -143,7 +141,6 @@ class Dos {
   int GetFAttr(std::string_view path, std::uint8_t& attr);
   int SetFAttr(std::string_view path, std::uint8_t attr);
   int Erase(std::string_view path);
-  int Rename(std::string_view from, std::string_view to);
 
   // Files in blocks. Create empties an existing file; both refuse a read-only one.
   int Open(std::string_view path, OpenMode mode, DosFile& file);
@@ -155,8 +152,9 @@ class Dos {
   int SetFTime(DosFile& file, FileTime time);
   int Close(DosFile& file);
 
-  // DOS text: a line ends at CR (an LF after it belongs to the line end) or LF, Ctrl+Z ends the
-  // text, and at most 255 characters of a line are kept, the rest up to the line end skipped.
+  // DOS text: a line ends at CR (an LF directly after it belongs to the line end; any other LF is
+  // an ordinary character), Ctrl+Z ends the text, and at most 255 characters of a line are kept,
+  // the rest up to the line end skipped.
   int ReadLine(DosFile& file, ShortText<255>& line);
   bool TextEof(DosFile& file);
 

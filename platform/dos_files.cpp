@@ -1,13 +1,11 @@
-// Files in blocks: open, create, read, write, date and time, close, erase and rename.
+// Files in blocks: open, create, read, write, date and time, close and erase.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/dos.h"
-#include "platform/dos_names.h"
 #include "platform/dos_resolve.h"
 
 namespace {
@@ -39,6 +37,15 @@ void DropReadAhead(DosFile& file) {
 
 }  // namespace
 
+int RefuseCreate(const ResolvedPath& resolved) {
+  DriveKind kind = resolved.drive->kind;
+  if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
+  if (resolved.exists &&
+      (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
+    return DosError::AccessDenied;
+  return DosError::None;
+}
+
 int Dos::Open(std::string_view path, OpenMode mode, DosFile& file) {
   if (file.IsOpen()) Close(file);
   ResolvedPath resolved;
@@ -64,11 +71,8 @@ int Dos::Create(std::string_view path, DosFile& file) {
   if (file.IsOpen()) Close(file);
   ResolvedPath resolved;
   if (int error = Resolve(path, resolved)) return error;
+  if (int error = RefuseCreate(resolved)) return error;
   DriveKind kind = resolved.drive->kind;
-  if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
-  if (resolved.exists &&
-      (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
-    return DosError::AccessDenied;
   int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   file = DosFile{};
@@ -164,35 +168,5 @@ int Dos::Erase(std::string_view path) {
     return DosError::AccessDenied;
   if (unlink(resolved.entry.c_str()) != 0)
     return DosErrorFromErrno(errno, kind, DosOperation::Write);
-  return DosError::None;
-}
-
-int Dos::Rename(std::string_view from, std::string_view to) {
-  ResolvedPath source, target;
-  if (int error = Resolve(from, source)) return error;
-  if (!source.exists && !source.danglingLink) return DosError::FileNotFound;
-  if (int error = Resolve(to, target))
-    return error == DosError::FileNotFound ? DosError::PathNotFound : error;
-  DriveKind kind = source.drive->kind;
-  if (source.drive != target.drive) return DosError::NotSameDevice;
-  if (kind == DriveKind::Cdrom || source.isRoot || target.isRoot) return DosError::AccessDenied;
-
-  int result;
-  if ((target.exists || target.danglingLink) && target.entry == source.entry) {
-    // The same entry under another case: the name takes the spelling asked for.
-    std::string spelled = JoinHost(target.parent, DosNameToHost(target.requested));
-    if (spelled == source.entry) return DosError::None;
-    result = rename(source.entry.c_str(), spelled.c_str());
-  } else {
-    if (target.exists || target.danglingLink) return DosError::AccessDenied;
-    result =
-        renameat2(AT_FDCWD, source.entry.c_str(), AT_FDCWD, target.entry.c_str(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == ENOSYS || errno == EINVAL) &&
-        access(target.entry.c_str(), F_OK) != 0)
-      result = rename(source.entry.c_str(), target.entry.c_str());
-  }
-  if (result != 0)
-    return errno == EINVAL ? DosError::AccessDenied
-                           : DosErrorFromErrno(errno, kind, DosOperation::Write);
   return DosError::None;
 }

@@ -128,11 +128,13 @@ std::string DosNameToHost(std::string_view dosName) {
       }
       int high = i + 2 < dosName.size() ? HexValue(dosName[i + 1]) : -1;
       int low = high >= 0 ? HexValue(dosName[i + 2]) : -1;
-      if (low < 0) {
+      // No host name holds "/" or NUL, so no escape stands for them.
+      char byte = low < 0 ? '\0' : static_cast<char>(high << 4 | low);
+      if (byte == '\0' || byte == '/') {
         wellFormed = false;
         break;
       }
-      decoded += static_cast<char>(high << 4 | low);
+      decoded += byte;
       i += 2;
     }
     if (wellFormed && HostNameToDos(decoded) == dosName) return decoded;

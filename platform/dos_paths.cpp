@@ -242,7 +242,6 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   }
 
   out.parent = directory;
-  out.requested = names.back();
   int errorNumber = 0;
   auto entry = FindHostEntry(directory, names.back(), errorNumber);
   if (!entry) {

@@ -61,11 +61,8 @@ bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
 int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
   ResolvedPath resolved;
   if (int error = Resolve(path, resolved)) return error;
+  if (int error = RefuseCreate(resolved)) return error;
   DriveKind kind = resolved.drive->kind;
-  if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
-  if (resolved.exists &&
-      (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
-    return DosError::AccessDenied;
   // The target with its links followed, so that a link to the file stays a link.
   const std::string& target = resolved.target;
   std::size_t slash = target.find_last_of('/');

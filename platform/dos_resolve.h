@@ -19,11 +19,10 @@ struct ResolvedPath {
   // The names below the drive's root as DOS shows them: those of the entries found, the requested
   // form for a last name that does not exist.
   std::vector<std::string> dosNames;
-  std::string parent;     // host directory that holds the last name (the root for the root)
-  std::string entry;      // host path of the last name's directory entry (the root for the root)
-  std::string target;     // the entry with a symbolic link followed; the entry otherwise
-  std::string hostName;   // the host name of the last name: the entry's, or the requested one's
-  std::string requested;  // the last name as the path gives it
+  std::string parent;    // host directory that holds the last name (the root for the root)
+  std::string entry;     // host path of the last name's directory entry (the root for the root)
+  std::string target;    // the entry with a symbolic link followed; the entry otherwise
+  std::string hostName;  // the host name of the last name: the entry's, or the requested one's
   bool isRoot = false;
   bool exists = false;        // the target exists (a dangling link does not)
   bool danglingLink = false;  // the entry is a symbolic link whose target is missing
@@ -56,3 +55,6 @@ int WriteStoredAttributes(const std::string& hostPath, std::uint8_t bits);
 
 // The file is read-only for DOS: the owner's write bit is off (every file on a CD-ROM drive).
 bool IsReadOnlyFile(const struct stat& status, DriveKind kind);
+// 5 when a file may not be created or replaced at a resolved path (a CD-ROM drive, a dangling link,
+// an entry that is no regular file, a read-only file); 0 otherwise.
+int RefuseCreate(const ResolvedPath& resolved);

@@ -49,7 +49,7 @@ int Dos::ReadLine(DosFile& file, ShortText<255>& line) {
   int error = DosError::None;
   while (!file.textEnd && Available(file, error)) {
     std::string_view block(file.textBuffer);
-    std::size_t end = block.find_first_of(std::string_view("\r\n\x1a", 3), file.textPos);
+    std::size_t end = block.find_first_of(std::string_view("\r\x1a", 2), file.textPos);
     std::size_t stop = end == std::string_view::npos ? block.size() : end;
     for (std::size_t i = file.textPos; i < stop && count < sizeof kept; ++i)
       kept[count++] = block[i];

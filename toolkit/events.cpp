@@ -144,17 +144,17 @@ std::uint8_t ReadShiftState(Context& cx) {
 
 bool InputPending(Context& cx) {
   EventState& state = cx.events;
+  // Without a mouse the buttons read 0 and column + row stays 0, so only a key counts.
   std::uint8_t buttons = 0, column = 0, row = 0;
   ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
-  bool mouse = cx.mouse.MousePresent;
-  bool pressed = (mouse && buttons != 0) || KeyWaiting(cx);
+  bool pressed = buttons != 0 || KeyWaiting(cx);
   std::uint8_t sum = PositionSumOf(column, row);
-  bool moved = mouse && state.SaverFingerprint != 0 && state.SaverFingerprint != sum;
+  bool moved = state.SaverFingerprint != 0 && state.SaverFingerprint != sum;
   if (pressed || moved) {
     state.SaverFingerprint = 0;
     return true;
   }
-  state.SaverFingerprint = mouse ? sum : 0;
+  state.SaverFingerprint = sum;
   return false;
 }
 

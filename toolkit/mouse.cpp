@@ -36,7 +36,6 @@ int ConsoleRows(Context& cx) {
 
 // Time from start to now; a clock that passed midnight in between counts on across it.
 std::uint32_t HundredthsSince(std::uint32_t start, std::uint32_t now) {
-  constexpr std::uint32_t HundredthsPerDay = 8640000;
   return now >= start ? now - start : now + HundredthsPerDay - start;
 }
 
@@ -150,6 +149,18 @@ bool MouseInZone(Context& cx, MouseBlock& block) {
   GetMousePos(cx, column, row, block);
   return block.ZoneFirstColumn <= column && column <= block.ZoneLastColumn &&
          block.ZoneFirstRow <= row && row <= block.ZoneLastRow;
+}
+
+bool DrawnMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row) {
+  if (!cx.mouse.MousePresent) return false;
+  // Function 3 answers with exactly this position once it has taken its report, so the same
+  // conversion gives the same cell.
+  MouseBlock drawn;
+  drawn.MouseCX = static_cast<std::uint16_t>(cx.pc.mouse.X());
+  drawn.MouseDX = static_cast<std::uint16_t>(cx.pc.mouse.Y());
+  column = TextColumn(drawn);
+  row = TextRow(drawn);
+  return true;
 }
 
 void StartMouse(Context& cx) {

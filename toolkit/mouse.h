@@ -66,6 +66,10 @@ void SetMouseZone(Context& cx, std::uint8_t firstColumn, std::uint8_t lastColumn
                   std::uint8_t firstRow, std::uint8_t lastRow, MouseBlock& block);
 // True when the pointer lies in the block's zone; false without a driver.
 bool MouseInZone(Context& cx, MouseBlock& block);
+// The cell on which the driver draws the pointer now, in the text coordinates of GetMousePos;
+// false without a driver. Unlike function 3 it takes no queued report and never waits for input,
+// so that the screen writers can test for the pointer without stealing the event wait's input.
+bool DrawnMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row);
 
 // The module's start-up: InitMouse on the start-up block, then HideMouse, so that the pointer
 // starts hidden until the program has drawn its first screen.

@@ -11,17 +11,6 @@ constexpr std::uint16_t MonochromeSegment = 0xB000, ColourSegment = 0xB800;
 constexpr std::uint8_t VideoBios = 0x10;
 constexpr std::size_t LongestText = 255;
 
-// The cell on which the driver draws the pointer now; false without a driver. The writers look
-// at the driver's state rather than asking for the position (function 3): that query takes the
-// next queued report, which belongs to the event wait, and with none queued waits as an idle poll
-// does, which would stall a screen drawn cell by cell.
-bool PointerAt(Context& cx, int& column, int& row) {
-  if (!cx.mouse.MousePresent) return false;
-  column = cx.pc.mouse.X() / MousePixelsPerCell + 1;
-  row = cx.pc.mouse.Y() / MousePixelsPerCell + 1;
-  return true;
-}
-
 void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
   std::size_t address = CellAddress(cx, column, row);
   for (char c : text.substr(0, LongestText)) {
@@ -107,10 +96,14 @@ void WriteAt(Context& cx, int column, int row, std::string_view text, std::uint8
 
 void WriteText(Context& cx, int column, int row, std::string_view text) {
   text = text.substr(0, LongestText);
-  int pointerColumn = 0, pointerRow = 0;
+  // The pointer's cell comes from the driver's drawn position, which is what a position query
+  // (function 3) reports, rather than from that query: the query takes the next queued report,
+  // which belongs to the event wait, and with none queued waits as an idle poll does, which would
+  // stall a screen drawn cell by cell. PutCell does the same.
+  std::uint8_t pointerColumn = 0, pointerRow = 0;
   // The cell left of the text counts too.
   long length = static_cast<long>(text.size());
-  bool hide = PointerAt(cx, pointerColumn, pointerRow) && pointerRow == row &&
+  bool hide = DrawnMousePos(cx, pointerColumn, pointerRow) && pointerRow == row &&
               pointerColumn >= column - 1 && pointerColumn <= column - 1 + length;
   if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
   Store(cx, column, row, text, cx.pc.crt.TextAttribute);
@@ -124,9 +117,9 @@ void WriteCentred(Context& cx, int row, std::string_view text) {
 
 void PutCell(Context& cx, int column, int rowFromZero, char character, std::uint8_t attribute) {
   int row = rowFromZero + 1;
-  int pointerColumn = 0, pointerRow = 0;
+  std::uint8_t pointerColumn = 0, pointerRow = 0;  // the drawn position, as in WriteText
   bool hide =
-      PointerAt(cx, pointerColumn, pointerRow) && pointerColumn == column && pointerRow == row;
+      DrawnMousePos(cx, pointerColumn, pointerRow) && pointerColumn == column && pointerRow == row;
   if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
   Store(cx, column, row, std::string_view(&character, 1), attribute);
   if (hide) ShowMouse(cx, cx.mouse.ScreenBlock);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::uint32_t HundredthsPerDay = 24u * 60 * 60 * 100;
-
 // Interrupt 21h function AX with BL = drive: AL of the answer, read whether or not DOS set the
 // carry, so that an error number stands for the answer.
 std::uint8_t IoctlAnswer(Context& cx, std::uint16_t function, std::uint8_t drive) {
@@ -163,21 +161,24 @@ ShortText<255> Replicate(int count, char character) {
 }
 
 bool FileExists(Context& cx, std::string_view name) {
+  // A name beyond the capacity is not cut: its first 79 characters may well name another entry.
+  if (name.size() > ShortText<79>::Capacity) return false;
   SearchRec search;
-  ShortText<79> path = name;
-  return cx.pc.dos.FindFirst(path, DosAttr::AnyFile, search) == 0;
+  return cx.pc.dos.FindFirst(name, DosAttr::AnyFile, search) == 0;
+}
+
+ShortText<79> ProgramDirectoryOf(std::string_view programPath) {
+  if (programPath.size() < 2) return ShortText<79>();
+  // Cut after the last backslash, searching backwards from the second-to-last character.
+  std::size_t backslash = programPath.find_last_of('\\', programPath.size() - 2);
+  if (backslash == std::string_view::npos || backslash + 1 > ShortText<79>::Capacity) {
+    return ShortText<79>();
+  }
+  return programPath.substr(0, backslash + 1);
 }
 
 ShortText<79> GetProgramDirectory(Context& cx) {
-  ShortText<79> path = cx.pc.dos.ProgramPath();
-  // Cut after the last backslash, searching backwards from the second-to-last character.
-  for (std::size_t i = path.size() >= 2 ? path.size() - 1 : 0; i > 0; --i) {
-    if (path[i - 1] == '\\') {
-      path.Truncate(i);
-      return path;
-    }
-  }
-  return ShortText<79>();
+  return ProgramDirectoryOf(cx.pc.dos.ProgramPath());
 }
 
 void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background) {

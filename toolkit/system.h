@@ -63,6 +63,8 @@ char AltLetter(Context& cx);
 void Bell(Context& cx);
 // A tone of 6000 Hz for 100 milliseconds.
 void Beep(Context& cx);
+// Hundredths of a second in a day: TimeHundredths wraps to 0 there.
+constexpr std::uint32_t HundredthsPerDay = 24u * 60 * 60 * 100;
 // Time of day in hundredths of a second, 0..8 639 999; wraps to 0 at midnight.
 std::uint32_t TimeHundredths(Context& cx);
 // Waits the given hundredths of a second, or until midnight passes. Sleeps instead of spinning.
@@ -96,8 +98,14 @@ inline ShortText<255> Replicate(Context&, int count, char character) {
 
 // True when a directory search for the name with attribute mask 63 finds an entry.
 bool FileExists(Context& cx, std::string_view name);
-// The directory of the running program with its trailing backslash.
+// The directory of the running program with its trailing backslash; empty when the program lies
+// outside every drive.
 ShortText<79> GetProgramDirectory(Context& cx);
+// The directory part of a program path, up to and including its last backslash (a backslash at
+// the very end does not count). The whole path is searched, not only its first 79 characters, so
+// that a long path never gives a directory above the program's; a directory longer than 79
+// characters gives an empty text.
+ShortText<79> ProgramDirectoryOf(std::string_view programPath);
 
 // The console's text attribute := background * 16 + foreground.
 void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background);

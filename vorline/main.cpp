@@ -10,6 +10,15 @@ constexpr std::size_t RemarkField = 59;
 constexpr std::size_t RemarkColumn = 17;  // 1-based column where the remark starts
 constexpr std::string_view DirLineFileName = "VOR_DIF.INF";
 
+// Reading and writing name the file alike, so that on a host that holds both VOR_DIF.INF and
+// vor_dif.inf the line is written back to the file it was read from.
+ShortText<79> DirLineFile(const Vorline& vx) {
+  ShortText<79> name = vx.StartDirectory;
+  name += "\\";
+  name += DirLineFileName;
+  return name;
+}
+
 }  // namespace
 
 ShortText<79> ReadStartDirectory(Context& cx) {
@@ -45,7 +54,7 @@ DirLine BuildDirLine(std::string_view code, std::string_view remark) {
 }
 
 void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>& remark) {
-  ShortText<79> name = vx.StartDirectory + "\\vor_dif.inf";
+  ShortText<79> name = DirLineFile(vx);
   DosFile file;
   if (FileExists(vx.cx, name) && vx.cx.pc.dos.Open(name, OpenMode::Read, file) == 0) {
     line = "";
@@ -66,8 +75,7 @@ void WriteDirLine(Vorline& vx, std::string_view code, std::string_view remark,
   DirLine line = BuildDirLine(code, remark);
   if (line == lineAsRead) return;
   // Replaced whole or not at all; a refusal (read-only file, CD-ROM) is silent.
-  ShortText<79> name = vx.StartDirectory + "\\VOR_DIF.INF";
-  vx.cx.pc.dos.ReplaceFile(name, line.view());
+  vx.cx.pc.dos.ReplaceFile(DirLineFile(vx), line.view());
 }
 
 void RunVorline(Vorline& vx) {

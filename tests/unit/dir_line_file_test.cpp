@@ -120,6 +120,16 @@ TEST_F(DirLineFile, FileUnderAnotherCaseIsReplacedInPlace) {
   EXPECT_EQ(m.ReadFile("vor_dif.inf"), " X M S HD D 10 [new" + Blanks(56));
 }
 
+TEST_F(DirLineFile, WithBothCasesOnTheHostTheLineGoesBackWhereItCameFrom) {
+  StartIn("");
+  m.WriteFile("VOR_DIF.INF", " X [upper]");
+  m.WriteFile("vor_dif.inf", " X [lower]");
+  Read r = ReadBack();
+  WriteDirLine(vx, r.code, "edited", r.line);
+  EXPECT_EQ(m.ReadFile("VOR_DIF.INF"), " X [upper]     [edited" + Blanks(53));
+  EXPECT_EQ(m.ReadFile("vor_dif.inf"), " X [lower]");
+}
+
 TEST_F(DirLineFile, RemarkTakenFromAParentIsWrittenInTheStartDirectory) {
   m.WriteFile("VOR_DIF.INF", " X [parent]");
   m.WriteFile("SUB/FILE", "");
@@ -141,7 +151,7 @@ TEST_F(DirLineFile, OddContentsReadAtMost255CharactersOfTheFirstLine) {
   const BadFile cases[] = {
       {"empty", "", ""},
       {"nul bytes", std::string(" X\0\0\0 [a\0b\r\nmore", 15), std::string(" X\0\0\0 [a\0b", 10)},
-      {"lf only", " X [unix]\nsecond\n", " X [unix]"},
+      {"lf only", " X [unix]\nsecond\n", " X [unix]\nsecond\n"},
       {"ctrl-z first", "\x1A X [hidden]", ""},
       {"ctrl-z in line",
        " X [ab\x1A"

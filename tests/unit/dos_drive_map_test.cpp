@@ -123,6 +123,10 @@ TEST_F(DosDriveMap, CdromExtensionsAnswerForCdromLetters) {
     EXPECT_EQ(q.bx, 0);
     EXPECT_EQ(q.ax, 0x150B);
   }
+  Registers old;
+  old.ax = 0x150C;
+  CdromExtensions(withCd, CdromVersion{1, 2}).Interrupt2F(old);
+  EXPECT_EQ(old.bx, 0);  // before 2.00 there is no version call
   Dos noCd({Drive{'C', Host("c"), DriveKind::Fixed}});
   EXPECT_FALSE(CdromExtensions(noCd, CdromVersion{2, 21}).Installed());
 }

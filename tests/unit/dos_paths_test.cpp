@@ -174,3 +174,19 @@ TEST_F(DosPaths, AnUnreachableDriveRootIsNotReady) {
   EXPECT_EQ(d.Open("D:\\FILE", OpenMode::Read, file), DosError::DriveNotReady);
   EXPECT_EQ(d.ChDir("D:\\"), DosError::DriveNotReady);
 }
+
+TEST_F(DosPaths, EscapesNeverStandForASlashOrANul) {
+  MakeHostDir("elsewhere");
+  MakeHostDir("c/sub");
+  ASSERT_EQ(symlink(Host("elsewhere").c_str(), Host("c/out").c_str()), 0);
+  Dos& d = MakeDos();
+  DosFile file;
+  // No host name holds "/" or NUL: such escapes are names of their own, not a way into "out".
+  ASSERT_EQ(d.Create("C:\\out%2Fnew.txt", file), 0);
+  d.Close(file);
+  ASSERT_EQ(d.Create("C:\\sub%00x", file), 0);
+  d.Close(file);
+  EXPECT_TRUE(HostNames("elsewhere").empty());
+  EXPECT_TRUE(HostNames("c/sub").empty());
+  EXPECT_EQ(HostNames("c"), (std::vector<std::string>{"out", "out%2Fnew.txt", "sub", "sub%00x"}));
+}

@@ -35,9 +35,9 @@ TEST_F(DosText, LineEndsAndEndOfText) {
   } cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
       {"one\rtwo\r", {"one", "two"}},
-      {"one\ntwo", {"one", "two"}},  // Unix files
+      {"one\ntwo\n", {"one\ntwo\n"}},  // a lone LF is an ordinary character
       {"one\r\r\ntwo", {"one", "", "two"}},
-      {"one\n\rtwo", {"one", "", "two"}},
+      {"one\n\rtwo", {"one\n", "two"}},
       {"one\r\n\x1Atwo\r\n", {"one"}},
       {"one\x1A", {"one"}},
       {"\x1A", {}},

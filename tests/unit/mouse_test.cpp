@@ -159,6 +159,25 @@ TEST_F(MouseTest, MouseInZoneHoldsOnTheZonesEdgesOnly) {
   EXPECT_FALSE(MouseInZone(m.cx, block()));
 }
 
+// The screen writers' view of the pointer gives the cell that a position query reports, and
+// takes none of the queued reports.
+TEST_F(MouseTest, DrawnMousePosIsThePositionQuerysCell) {
+  m.console.Move(80, 25).Move(12, 7);
+  std::uint8_t drawnColumn = 0, drawnRow = 0;
+  for (int report = 0; report < 2; ++report) {
+    GetMousePos(m.cx, column, row, block());
+    ASSERT_TRUE(DrawnMousePos(m.cx, drawnColumn, drawnRow));
+    EXPECT_EQ(drawnColumn, column);
+    EXPECT_EQ(drawnRow, row);
+  }
+  EXPECT_EQ(column, 12);
+  EXPECT_EQ(row, 7);
+  SetMousePos(m.cx, 24, 79, block());
+  ASSERT_TRUE(DrawnMousePos(m.cx, drawnColumn, drawnRow));
+  EXPECT_EQ(drawnColumn, 80);
+  EXPECT_EQ(drawnRow, 25);
+}
+
 TEST(MouseWithoutDriver, EveryOperationDoesNothingAndReportsNoButtons) {
   TestMachineOptions options;
   options.mouse = false;
@@ -182,6 +201,7 @@ TEST(MouseWithoutDriver, EveryOperationDoesNothingAndReportsNoButtons) {
   EXPECT_EQ(block.ZoneLastColumn, 80);
   EXPECT_EQ(block.ZoneLastRow, 25);
   EXPECT_FALSE(MouseInZone(m.cx, block));
+  EXPECT_FALSE(DrawnMousePos(m.cx, column, row));
 }
 
 }  // namespace

@@ -179,6 +179,33 @@ TEST(SystemServices, FileExistsFindsFilesAndDirectories) {
   EXPECT_FALSE(FileExists(m.cx, "Q:\\SUB"));  // no such drive
 }
 
+// A name longer than 79 characters is not cut to an existing entry's name.
+TEST(SystemServices, FileExistsOfAnOverlongNameIsFalse) {
+  TestMachine m;
+  const std::string directory(76, 'D');  // C:\ and 76 characters: exactly 79
+  m.WriteFile(directory + "/A.TXT", "x");
+  ASSERT_TRUE(FileExists(m.cx, "C:\\" + directory));
+  EXPECT_FALSE(FileExists(m.cx, "C:\\" + directory + "\\A.TXT"));
+}
+
+TEST(SystemServices, ProgramDirectoryOfAPath) {
+  const std::string deep = "C:\\" + std::string(74, 'D') + "\\";  // 79 characters
+  struct Case {
+    std::string path, expected;
+  };
+  const Case cases[] = {
+      {"C:\\VOR\\VORLINE.EXE", "C:\\VOR\\"},
+      {"C:\\VORLINE.EXE", "C:\\"},
+      {"C:\\VOR\\", "C:\\"},  // the last character is not searched
+      {"VORLINE.EXE", ""},
+      {"", ""},
+      // Longer than 79: the directory is found in the whole path, never one above it.
+      {deep + "vorline", deep},
+      {deep + "X\\vorline", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramDirectoryOf(c.path).str(), c.expected) << c.path;
+}
+
 TEST(SystemServices, SetColoursGivesTheAttribute) {
   TestMachine m;
   SetColours(m.cx, 14, 9);
