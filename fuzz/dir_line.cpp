@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/pc.h"
@@ -15,16 +16,25 @@
 
 namespace {
 
-std::string MakeDrive() {
-  char pattern[] = "/tmp/vor-fuzz-dirline-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  return pattern;
-}
+// A directory for drive C: that is removed when the fuzzer ends.
+struct ScratchDrive {
+  std::string root;
+  ScratchDrive() {
+    char pattern[] = "/tmp/vor-fuzz-dirline-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    root = pattern;
+  }
+  ~ScratchDrive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string root = MakeDrive();
+  static const ScratchDrive drive;
+  const std::string& root = drive.root;
   static VirtualClock clock;
   static SimConsole console(clock);
   static PcSettings settings = [] {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos.h"
@@ -18,6 +19,11 @@ struct Playground {
   std::string top;
   Dos* dos = nullptr;
 
+  ~Playground() {
+    delete dos;
+    std::error_code ignored;
+    std::filesystem::remove_all(top, ignored);
+  }
   Playground() {
     char pattern[] = "/tmp/vor-fuzz-paths-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();

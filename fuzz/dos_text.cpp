@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct Drive0 {
     if (!mkdtemp(pattern)) std::abort();
     dir = pattern;
     dos = new Dos({Drive{'C', dir, DriveKind::Fixed}});
+  }
+  ~Drive0() {
+    delete dos;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 
 namespace {
 
@@ -27,19 +28,11 @@ std::optional<std::string> ResolvedDirectory(const std::string& path) {
   return result;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 std::optional<DriveKind> KindNamed(std::string_view name) {
-  std::string lower = Lower(name);
-  if (lower == "fixed") return DriveKind::Fixed;
-  if (lower == "cdrom") return DriveKind::Cdrom;
-  if (lower == "removable") return DriveKind::Removable;
-  if (lower == "network") return DriveKind::Network;
+  if (SameNameIgnoringCase(name, "fixed")) return DriveKind::Fixed;
+  if (SameNameIgnoringCase(name, "cdrom")) return DriveKind::Cdrom;
+  if (SameNameIgnoringCase(name, "removable")) return DriveKind::Removable;
+  if (SameNameIgnoringCase(name, "network")) return DriveKind::Network;
   return std::nullopt;
 }
 

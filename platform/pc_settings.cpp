@@ -3,6 +3,8 @@
 
 #include "platform/pc.h"
 
+#include "platform/dos_names.h"
+
 namespace {
 
 // The value of a variable that is set and not empty.
@@ -10,13 +12,6 @@ std::optional<std::string_view> Setting(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
   return std::string_view(value);
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
 }
 
 }  // namespace
@@ -42,10 +37,10 @@ bool ReadPcSettings(PcSettings& settings, std::string& error) {
     settings.cdromVersion = *parsed;
   }
   if (auto mouse = Setting("VOR_MOUSE")) {
-    std::string value = Lower(*mouse);
-    if (value == "0" || value == "off")
+    std::string_view value = *mouse;
+    if (value == "0" || SameNameIgnoringCase(value, "off"))
       settings.mouse = false;
-    else if (value == "1" || value == "on")
+    else if (value == "1" || SameNameIgnoringCase(value, "on"))
       settings.mouse = true;
     else {
       error = "VOR_MOUSE: \"" + std::string(*mouse) + "\" is neither on (1) nor off (0)";

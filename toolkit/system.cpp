@@ -79,7 +79,9 @@ void Bell(Context& cx) {
 }
 
 void Beep(Context& cx) {
+  // The tone plays on its own; the program waits it out, then it is silent again.
   cx.pc.crt.Tone(6000, 100);
+  cx.pc.crt.Delay(100);
 }
 
 std::uint32_t TimeHundredths(Context& cx) {

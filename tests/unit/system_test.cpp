@@ -74,9 +74,11 @@ TEST(SystemServices, BellAndBeepReachTheConsole) {
   TestMachine m;
   Bell(m.cx);
   EXPECT_EQ(m.console.Bells(), 1);
+  std::uint64_t before = m.clock.MonotonicMs();
   Beep(m.cx);
   ASSERT_EQ(m.console.Tones().size(), 1u);
   EXPECT_EQ(m.console.Tones()[0], std::make_pair(6000u, 100u));
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 100u);  // the program waits the tone out
 }
 
 TEST(SystemClock, TimeOfDayInHundredths) {
