@@ -66,23 +66,34 @@ VideoMemory ListScreen() {
   return video;
 }
 
+// Each iteration lets `change` alter the screen (it returns where the pointer now is), presents
+// the screen, and counts the bytes written; reports them as bytes per frame.
+template <typename Change>
+void MeasureFrames(benchmark::State& state, Presenter& presenter, const VideoMemory& video,
+                   Change change) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    PointerView pointer = change();
+    std::string frame = presenter.Render(video, pointer);
+    bytes += frame.size();
+    benchmark::DoNotOptimize(frame.data());
+  }
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
 // The bar moves one line down the list, wrapping at the bottom: two rows change attribute.
 void BM_PresenterMoveBar(benchmark::State& state) {
   VideoMemory video = ListScreen();
   Presenter presenter;
   presenter.Render(video, PointerView{});
   int bar = ListTop;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  MeasureFrames(state, presenter, video, [&] {
     PaintBar(video, bar, ListAttribute);
     bar = bar == ListBottom ? ListTop : bar + 1;
     PaintBar(video, bar, BarAttribute);
-    std::string frame = presenter.Render(video, PointerView{});
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    return PointerView{};
+  });
 }
 BENCHMARK(BM_PresenterMoveBar);
 
@@ -93,15 +104,10 @@ void BM_PresenterOneLineText(benchmark::State& state) {
   presenter.Render(video, PointerView{});
   const std::string names[2] = {"RENAMED-FILE-A.DAT", "another_name.txt  "};
   int round = 0;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  MeasureFrames(state, presenter, video, [&] {
     Text(video, ListLeft + 1, ListTop + 5, names[round++ % 2], ListAttribute);
-    std::string frame = presenter.Render(video, PointerView{});
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    return PointerView{};
+  });
 }
 BENCHMARK(BM_PresenterOneLineText);
 
@@ -111,15 +117,10 @@ void BM_PresenterPointerMove(benchmark::State& state) {
   Presenter presenter;
   PointerView pointer{true, 10, 10};
   presenter.Render(video, pointer);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  MeasureFrames(state, presenter, video, [&] {
     pointer.column = pointer.column == 70 ? 10 : pointer.column + 1;
-    std::string frame = presenter.Render(video, pointer);
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    return pointer;
+  });
 }
 BENCHMARK(BM_PresenterPointerMove);
 
@@ -128,14 +129,7 @@ void BM_PresenterUnchanged(benchmark::State& state) {
   VideoMemory video = ListScreen();
   Presenter presenter;
   presenter.Render(video, PointerView{});
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string frame = presenter.Render(video, PointerView{});
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  MeasureFrames(state, presenter, video, [] { return PointerView{}; });
 }
 BENCHMARK(BM_PresenterUnchanged);
 
@@ -143,15 +137,10 @@ BENCHMARK(BM_PresenterUnchanged);
 void BM_PresenterFullRepaint(benchmark::State& state) {
   VideoMemory video = ListScreen();
   Presenter presenter;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  MeasureFrames(state, presenter, video, [&] {
     presenter.ForceFullRepaint();
-    std::string frame = presenter.Render(video, PointerView{});
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    return PointerView{};
+  });
 }
 BENCHMARK(BM_PresenterFullRepaint);
 
@@ -166,15 +155,10 @@ void BM_PresenterFullRepaintEveryAttribute(benchmark::State& state) {
     }
   }
   Presenter presenter;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
+  MeasureFrames(state, presenter, video, [&] {
     presenter.ForceFullRepaint();
-    std::string frame = presenter.Render(video, PointerView{});
-    bytes += frame.size();
-    benchmark::DoNotOptimize(frame.data());
-  }
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    return PointerView{};
+  });
 }
 BENCHMARK(BM_PresenterFullRepaintEveryAttribute);
 

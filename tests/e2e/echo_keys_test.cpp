@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support/program_end.h"
 #include "e2e_support/terminal_harness.h"
 
 namespace {
@@ -155,12 +156,7 @@ TEST_F(EchoKeys, EscEndsTheProgramAndTheTerminalIsGivenBack) {
   h.SendKeys("q");
   EXPECT_EQ(EchoOfKey(1), "char=113 scan=016 shift=00");
   h.SendKeys("\x1b");  // a lone Esc, told from a sequence by its timeout
-  auto status = h.WaitExit();
-  ASSERT_TRUE(status.has_value()) << h.ScreenText();
-  EXPECT_FALSE(status->signaled);
-  EXPECT_EQ(status->code, 0);
-  std::string why;
-  EXPECT_TRUE(h.TerminalRestored(&why)) << why;
+  ASSERT_NO_FATAL_FAILURE(ExpectExitAndTerminalBack(h, 0));
   EXPECT_TRUE(h.Cursor().visible);
   // The closing line goes to the normal screen, after the program's own screen is gone.
   EXPECT_TRUE(h.ScreenContains("echo_keys: 2 keys")) << h.ScreenText();
@@ -175,16 +171,7 @@ TEST_F(EchoKeys, TerminationSignalsGiveTheTerminalBack) {
     ASSERT_TRUE(run.WaitForText("last key: none")) << run.ScreenText();
     run.SendMouseMove(10, 10);  // mouse reporting is on and in use
     ASSERT_TRUE(run.WaitForText("mouse: x=072")) << run.ScreenText();
-    run.Kill(signal);
-    auto status = run.WaitExit();
-    ASSERT_TRUE(status.has_value());
-    if (status->signaled) {
-      EXPECT_EQ(status->signal, signal);
-    } else {
-      EXPECT_NE(status->code, 0);
-    }
-    std::string why;
-    EXPECT_TRUE(run.TerminalRestored(&why)) << why;
+    ASSERT_NO_FATAL_FAILURE(KillAndExpectTerminalBack(run, signal));
     EXPECT_FALSE(run.ScreenContains("last key:")) << run.ScreenText();
   }
 }

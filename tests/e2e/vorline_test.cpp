@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "e2e_support/program_end.h"
 #include "e2e_support/terminal_harness.h"
 
 namespace {
@@ -41,28 +42,14 @@ TEST(Vorline, EscEndsItWithStatusZeroAndTheTerminalBack) {
   TerminalHarness h;
   StartVorline(h);
   h.SendKeys("\x1b");  // Cancel: the remark stays the no-file text, so nothing is written
-  auto status = h.WaitExit();
-  ASSERT_TRUE(status.has_value()) << h.ScreenText();
-  EXPECT_FALSE(status->signaled);
-  EXPECT_EQ(status->code, 0);
-  std::string why;
-  EXPECT_TRUE(h.TerminalRestored(&why)) << why;
+  ASSERT_NO_FATAL_FAILURE(ExpectExitAndTerminalBack(h, 0));
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
 }
 
 TEST(Vorline, SigtermGivesTheTerminalBack) {
   TerminalHarness h;
   StartVorline(h);
-  h.Kill(SIGTERM);
-  auto status = h.WaitExit();
-  ASSERT_TRUE(status.has_value()) << h.ScreenText();
-  if (status->signaled) {
-    EXPECT_EQ(status->signal, SIGTERM);
-  } else {
-    EXPECT_NE(status->code, 0);
-  }
-  std::string why;
-  EXPECT_TRUE(h.TerminalRestored(&why)) << why;
+  ASSERT_NO_FATAL_FAILURE(KillAndExpectTerminalBack(h, SIGTERM));
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
 }
 

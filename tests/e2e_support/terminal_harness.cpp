@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/cp437.h"
+
 namespace {
 
 int RemainingMs(TerminalHarness::Clock::time_point deadline) {
@@ -38,24 +40,6 @@ std::size_t IncompleteUtf8Tail(std::string_view bytes) {
     return needed > back ? back : 0;
   }
   return 0;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 int ColourIndex(const VTermColor& colour, bool background) {

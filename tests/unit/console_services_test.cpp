@@ -1,16 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/machine_options.h"
 #include "support/test_machine.h"
-
-namespace {
-
-TestMachineOptions Rows(int rows) {
-  TestMachineOptions options;
-  options.rows = rows;
-  return options;
-}
-
-}  // namespace
 
 TEST(ConsoleServices, RowsAreTheTallestModeTheConsoleHas) {
   struct Case {

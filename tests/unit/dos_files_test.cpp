@@ -176,10 +176,10 @@ TEST_F(DosFiles, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST_F(DosFiles, BlockReadsContinueAfterTextLines) {
-  WriteHost("c/mixed.txt", "line one\r\nrest");
-  Dos& d = MakeDos();
   DosFile file;
-  ASSERT_EQ(d.Open("C:\\MIXED.TXT", OpenMode::ReadWrite, file), 0);
+  ASSERT_NO_FATAL_FAILURE(
+      MakeDosAndOpen("mixed.txt", "line one\r\nrest", OpenMode::ReadWrite, file));
+  Dos& d = dos();
   ShortText<255> line;
   ASSERT_EQ(d.ReadLine(file, line), 0);
   char buffer[16];

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,17 @@ class DosFixture : public ::testing::Test {
     return *dos_;
   }
   Dos& dos() { return *dos_; }
+  // A file in C:'s root ("c/" + hostName, written before the DOS layer is made), opened through
+  // DOS under its name in capitals. Fatal when the open fails: call it inside
+  // ASSERT_NO_FATAL_FAILURE.
+  void MakeDosAndOpen(const std::string& hostName, const std::string& contents, OpenMode mode,
+                      DosFile& file) {
+    WriteHost("c/" + hostName, contents);
+    Dos& d = MakeDos();
+    std::string dosName = hostName;
+    for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(d.Open("C:\\" + dosName, mode, file), 0);
+  }
 
   std::string top_;
   std::unique_ptr<Dos> dos_;

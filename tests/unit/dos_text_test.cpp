@@ -61,10 +61,9 @@ TEST_F(DosText, AVeryLongLineWithoutLineEndIsSkippedBlockByBlock) {
 }
 
 TEST_F(DosText, ReadingPastTheEndGivesEmptyLines) {
-  WriteHost("c/t.txt", "only\x1Arest");
-  Dos& d = MakeDos();
   DosFile file;
-  ASSERT_EQ(d.Open("C:\\T.TXT", OpenMode::Read, file), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeDosAndOpen("t.txt", "only\x1Arest", OpenMode::Read, file));
+  Dos& d = dos();
   ShortText<255> line;
   ASSERT_EQ(d.ReadLine(file, line), 0);
   EXPECT_EQ(line, "only");

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/machine_options.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 
@@ -356,12 +357,6 @@ struct SaverMachine {
   std::vector<std::pair<int, int>> corners;
   int badFrames = 0;
 };
-
-TestMachineOptions Rows(int rows) {
-  TestMachineOptions options;
-  options.rows = rows;
-  return options;
-}
 
 }  // namespace
 

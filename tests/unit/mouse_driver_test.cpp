@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/machine_options.h"
 #include "support/registers_call.h"
 #include "support/test_machine.h"
 
@@ -13,12 +14,6 @@ struct Position {
 Position Query(Pc& pc) {
   Registers r = Call(pc, 0x33, 3);
   return {r.bx, r.cx, r.dx};
-}
-
-TestMachineOptions Rows(int rows) {
-  TestMachineOptions options;
-  options.rows = rows;
-  return options;
 }
 
 }  // namespace

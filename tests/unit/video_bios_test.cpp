@@ -1,17 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/machine_options.h"
 #include "support/registers_call.h"
 #include "support/test_machine.h"
-
-namespace {
-
-TestMachineOptions Monochrome() {
-  TestMachineOptions options;
-  options.monochrome = true;
-  return options;
-}
-
-}  // namespace
 
 TEST(VideoBios, CursorShapeAndPosition) {
   TestMachine m;
