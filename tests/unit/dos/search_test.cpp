@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "unit/dos_fixture.h"
+#include "unit/dos/dos_fixture.h"
 
 namespace {
 

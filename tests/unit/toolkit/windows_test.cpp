@@ -361,7 +361,7 @@ TEST_F(WindowTest, GoldenFramedTitledShadowedWindow) {
   }
 
   const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / "window_framed.txt";
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "golden" / "window_framed.txt";
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
   std::stringstream expected;
