@@ -16,7 +16,7 @@
 // outside code page 437, bytes that are not UTF-8, a control character or a backslash) appears
 // with each such byte, each "%" and each backslash written as "%" and two upper-case hexadecimal
 // digits ("caf\xE9" appears as "caf%E9"), and a DOS name in that form names that host file; see
-// platform/dos_names.h. A name whose DOS form is longer than 255 characters cannot be part of any
+// platform/dos/names.h. A name whose DOS form is longer than 255 characters cannot be part of any
 // DOS path and is left out of directory searches. In the rare directory that holds both a name
 // that reads like an escaped form and the host name that this form stands for, the DOS name means
 // the latter.

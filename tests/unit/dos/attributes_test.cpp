@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/resolve.h"
-#include "unit/dos/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 namespace {
 
