@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t MonochromeMode = 7;
 constexpr std::uint16_t MonochromeSegment = 0xB000, ColourSegment = 0xB800;
-constexpr std::uint8_t VideoBios = 0x10;
+constexpr std::uint8_t VideoBiosInterrupt = 0x10;
 constexpr std::size_t LongestText = 255;
 
 void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -47,7 +47,7 @@ void DetectAdapter(Context& cx) {
   ScreenState& s = cx.screen;
   Registers combination;
   combination.ax = 0x1A00;  // read display combination
-  cx.pc.Interrupt(VideoBios, combination);
+  cx.pc.Interrupt(VideoBiosInterrupt, combination);
   if (combination.al() == 0x1A) {
     s.AdapterName = "VGA";
     s.EgaOrBetter = true;
@@ -56,7 +56,7 @@ void DetectAdapter(Context& cx) {
   Registers ega;
   ega.ax = 0x1200;
   ega.bx = 0x0010;  // return EGA information; an EGA changes BL
-  cx.pc.Interrupt(VideoBios, ega);
+  cx.pc.Interrupt(VideoBiosInterrupt, ega);
   if (ega.bl() != 0x10) {
     s.AdapterName = "EGA";
     s.EgaOrBetter = true;
@@ -182,12 +182,12 @@ void SetBlink(Context& cx, bool brightBackgrounds) {
   Registers r;
   r.ax = 0x1003;
   r.bx = brightBackgrounds ? 0 : 1;
-  cx.pc.Interrupt(VideoBios, r);
+  cx.pc.Interrupt(VideoBiosInterrupt, r);
 }
 
 void SetBorder(Context& cx, std::uint8_t colour) {
   Registers r;
   r.ax = 0x0B00;
   r.bx = colour;  // BH = 0: set the border colour
-  cx.pc.Interrupt(VideoBios, r);
+  cx.pc.Interrupt(VideoBiosInterrupt, r);
 }
