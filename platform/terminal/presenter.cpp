@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/linux_console.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
     if (cursor_.shape != wanted.shape) {
       const bool block = wanted.shape == CursorState::Shape::Block;
       if (linuxConsole_) {
-        out += block ? "\x1b[?6c" : "\x1b[?2c";
+        out += block ? LinuxCursorBlock : LinuxCursorUnderline;
       } else {
         out += block ? "\x1b[2 q" : "\x1b[4 q";
       }
