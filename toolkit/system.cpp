@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "toolkit/context.h"
 #include "toolkit/pc_calls.h"
 
@@ -116,9 +117,7 @@ ShortText<79> ShortenPath(std::string_view path, int width) {
 
 ShortText<255> UpperCase(std::string_view text) {
   ShortText<255> result = text;
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
-  }
+  for (std::size_t i = 0; i < result.size(); ++i) result[i] = AsciiCase::Upper(result[i]);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
@@ -15,10 +16,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char UpperLetter(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
 }
 
 std::vector<std::string_view> SplitDosNames(std::string_view text) {
@@ -75,7 +72,7 @@ std::optional<std::pair<int, std::string>> LocateOnDrives(const std::vector<Driv
 }  // namespace
 
 Dos::Dos(std::vector<Drive> drives) {
-  for (auto& drive : drives) drive.letter = UpperLetter(drive.letter);
+  for (auto& drive : drives) drive.letter = AsciiCase::Upper(drive.letter);
   std::stable_sort(drives.begin(), drives.end(),
                    [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
   for (auto& drive : drives) {
@@ -97,7 +94,7 @@ Dos::Dos(std::vector<Drive> drives) {
 Dos::~Dos() = default;
 
 int Dos::DriveIndex(char letter) const {
-  letter = UpperLetter(letter);
+  letter = AsciiCase::Upper(letter);
   for (std::size_t i = 0; i < drives_.size(); ++i)
     if (drives_[i].letter == letter) return static_cast<int>(i);
   return -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
 
@@ -512,8 +513,8 @@ void InputDecoder::DispatchCodeWithModifiers(int code, unsigned modifiers) {
     key = *PcKeys::ForAscii(static_cast<std::uint8_t>(code));
   } else if (code >= 0x20 && code < 0x7F) {
     auto c = static_cast<std::uint8_t>(code);
-    if ((modifiers & Modifier::Shift) && c >= 'a' && c <= 'z')
-      c = static_cast<std::uint8_t>(c - 32);
+    if (modifiers & Modifier::Shift)
+      c = static_cast<std::uint8_t>(AsciiCase::Upper(static_cast<char>(c)));
     key = *PcKeys::ForAscii(c);
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if ((modifiers & Modifier::Ctrl) && letter) key.character = c & 0x1F;

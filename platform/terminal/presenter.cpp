@@ -133,9 +133,8 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const int pointerRow = pointer.visible ? pointer.row : -1;
   const bool samePointer = lastPointerRow == pointerRow && lastPointer_.column == pointer.column;
   if (fullRepaint_) {
-    // Reset the rendition first so that the clear leaves the terminal's default background;
-    // the cursor stays hidden until the frame is drawn.
-    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    // The cursor stays hidden until the frame is drawn.
+    out += ClearScreenSequence;
     pen_ = CellStyle{};
     penKnown_ = true;
     shown_.fill(ShownCell{});

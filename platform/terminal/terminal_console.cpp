@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
+#include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 
@@ -19,18 +19,13 @@ constexpr int DefaultEscDelayMs = 30;
 
 // ESCDELAY in milliseconds, as curses programs read it.
 int EscDelayMs() {
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr) return DefaultEscDelayMs;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0) return DefaultEscDelayMs;
-  return static_cast<int>(std::min(value, 10000L));
+  const std::optional<long> value = EnvironmentNumber("ESCDELAY");
+  if (!value || *value < 0) return DefaultEscDelayMs;
+  return static_cast<int>(std::min(*value, 10000L));
 }
 
 int RowsFor(const TerminalSize& size) {
-  if (size.rows >= 50) return 50;
-  if (size.rows >= 43) return 43;
-  return 25;
+  return TallestTextRows(size.rows);
 }
 
 // The notice in place of the screen, its words wrapped to the terminal's width.
@@ -38,7 +33,7 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   const std::string text = "Please make the terminal at least " +
                            std::to_string(VideoMemory::Columns) + " x " +
                            std::to_string(rowsNeeded);
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  std::string out(ClearScreenSequence);
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::size_t start = 0;
   int row = 1;
@@ -81,10 +76,7 @@ int TerminalConsole::TerminationSignal() const {
 }
 
 std::uint64_t TerminalConsole::NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+  return HostMonotonicMs();
 }
 
 bool TerminalConsole::HandleSignals() {

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 
@@ -45,12 +46,10 @@ bool ttyOpen = false;
 // Given back on restore; the signal handlers hold a copy of their own.
 termios savedSettings{};
 
-int EnvironmentNumber(const char* name) {
-  const char* text = std::getenv(name);
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
+// A size from the environment: 1 to 9999, else 0.
+int EnvironmentSize(const char* name) {
+  const std::optional<long> value = EnvironmentNumber(name);
+  return value && *value > 0 && *value < 10000 ? static_cast<int>(*value) : 0;
 }
 
 }  // namespace
@@ -135,13 +134,12 @@ void Tty::Restore() {
 // discard everything up to the answer, which comes after them.
 void Tty::DrainInput() {
   if (!Write(CursorReportRequest)) return;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(DrainTimeoutMs);
+  const std::uint64_t deadline = HostMonotonicMs() + DrainTimeoutMs;
   enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen = Seen::Nothing;
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
+    const std::uint64_t now = HostMonotonicMs();
+    if (now >= deadline) return;
+    const std::uint64_t left = deadline - now;
     pollfd entry{fd_, POLLIN, 0};
     const int ready = poll(&entry, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
@@ -186,8 +184,8 @@ TerminalSize Tty::Size() const {
     return {size.ws_col, size.ws_row};
   }
   TerminalSize fallback;
-  if (const int columns = EnvironmentNumber("COLUMNS")) fallback.columns = columns;
-  if (const int rows = EnvironmentNumber("LINES")) fallback.rows = rows;
+  if (const int columns = EnvironmentSize("COLUMNS")) fallback.columns = columns;
+  if (const int rows = EnvironmentSize("LINES")) fallback.rows = rows;
   return fallback;
 }
 
