@@ -263,6 +263,9 @@ void InputDecoder::StepEscape(std::uint8_t byte) {
 
 void InputDecoder::StepCsi(std::uint8_t byte) {
   const bool first = sequenceLength_++ == 0;
+  // rxvt ends Shift forms with '$'; replies to queries use it as an intermediate, but those carry
+  // a private marker.
+  const bool rxvtShiftFinal = byte == '$' && prefix_ == 0 && intermediate_ == 0;
   if (first && byte == '[') {
     state_ = State::CsiLinuxFunction;
   } else if (first && byte == 'M') {
@@ -281,15 +284,10 @@ void InputDecoder::StepCsi(std::uint8_t byte) {
     } else {
       malformed_ = true;
     }
-  } else if (byte == '$' && prefix_ == 0 && intermediate_ == 0) {
-    // rxvt ends Shift forms with '$'; replies to queries use it as an intermediate, but those
-    // carry a private marker.
-    DispatchCsi(byte);
-    Reset();
-  } else if (byte >= 0x20 && byte <= 0x2F) {
+  } else if (byte >= 0x20 && byte <= 0x2F && !rxvtShiftFinal) {
     if (intermediate_ != 0) malformed_ = true;
     intermediate_ = byte;
-  } else if (IsFinalByte(byte)) {
+  } else if (IsFinalByte(byte) || rxvtShiftFinal) {
     DispatchCsi(byte);
     Reset();
   } else {

@@ -122,6 +122,7 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
   penKnown_ = true;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be cut into its steps
 std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
   const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
   std::string out;
