@@ -5,7 +5,7 @@
 #include "platform/pc.h"
 
 bool MouseDriver::Installed() const {
-  return pc_.settings.mouse && pc_.console.HasMouse();
+  return pc_.machineSettings.mouse && pc_.console.HasMouse();
 }
 
 void MouseDriver::Interrupt33(Registers& r) {

@@ -7,15 +7,15 @@
 Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
     : console(consoleSeam),
       clock(clockSeam),
-      settings(std::move(pcSettings)),
-      dos(settings.drives),
-      memory(settings.memoryBytes),
-      cdrom(dos, settings.cdromVersion),
+      machineSettings(std::move(pcSettings)),
+      dos(machineSettings.drives),
+      memory(machineSettings.memoryBytes),
+      cdrom(dos, machineSettings.cdromVersion),
       keyboard(*this),
       mouse(*this),
       crt(*this) {
   // The console starts in the tallest of the text modes that it can show.
-  SetVideoMode(settings.monochrome ? 7 : 3, false);
+  SetVideoMode(machineSettings.monochrome ? 7 : 3, false);
   video.rows = static_cast<std::uint8_t>(RowsForMode(true));
   crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
   lastPresentMs = clock.MonotonicMs();

@@ -34,7 +34,8 @@ struct Pc {
 
   Console& console;
   Clock& clock;
-  PcSettings settings;
+  // What the machine was built with; the toolkit's own settings are Context::settings.
+  PcSettings machineSettings;
   Dos dos;
   MemoryBudget memory;
   CdromExtensions cdrom;
