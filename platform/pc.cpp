@@ -7,17 +7,17 @@
 Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
     : console(consoleSeam),
       clock(clockSeam),
-      settings(std::move(pcSettings)),
-      dos(settings.drives),
-      memory(settings.memoryBytes),
-      cdrom(dos, settings.cdromVersion),
+      machineSettings(std::move(pcSettings)),
+      dos(machineSettings.drives),
+      memory(machineSettings.memoryBytes),
+      cdrom(dos, machineSettings.cdromVersion),
       idle(console, *this),
       keyboard(idle),
-      mouse(idle, keyboard, video, console, settings.mouse),
+      mouse(idle, keyboard, video, console, machineSettings.mouse),
       videoBios(video, console),
       crt(*this) {
   // The console starts in the tallest of the text modes that it can show.
-  videoBios.SetMode(settings.monochrome ? 7 : 3, false);
+  videoBios.SetMode(machineSettings.monochrome ? 7 : 3, false);
   video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
   crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
   lastPresentMs_ = clock.MonotonicMs();

@@ -38,7 +38,8 @@ struct Pc final : private IdleRule::Devices {
 
   Console& console;
   Clock& clock;
-  PcSettings settings;
+  // What the machine was built with; the toolkit's own settings are Context::settings.
+  PcSettings machineSettings;
   Dos dos;
   MemoryBudget memory;
   CdromExtensions cdrom;

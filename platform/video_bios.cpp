@@ -2,10 +2,7 @@
 
 int VideoBios::RowsForMode(bool font8x8) const {
   if (!font8x8) return 25;
-  const int available = console_.Rows();
-  if (available >= 50) return 50;
-  if (available >= 43) return 43;
-  return 25;
+  return TallestTextRows(console_.Rows());
 }
 
 void VideoBios::Interrupt10(Registers& r) {

@@ -4,32 +4,17 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/pc_keys.h"
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 
 namespace {
 
-constexpr std::uint8_t F1Scan = 59, InsertScan = 82, ShiftTabScan = 15;
 constexpr int SpotlightWidth = 14;
 constexpr std::int16_t SaverStepHundredths = 30;
 
 std::uint8_t PositionSumOf(std::uint8_t column, std::uint8_t row) {
   return static_cast<std::uint8_t>(column + row);
-}
-
-// Keyboard function 01h: a key is waiting (it stays in the buffer).
-bool KeyWaiting(Context& cx) {
-  Registers r;
-  r.ax = 0x0100;
-  cx.pc.Interrupt(0x16, r);
-  return !r.zero;
-}
-
-// Keyboard function 00h: AL the character code, AH the scan code.
-Registers ReadKey(Context& cx) {
-  Registers r;
-  r.ax = 0x0000;
-  cx.pc.Interrupt(0x16, r);
-  return r;
 }
 
 // The size of the largest free memory block on row 1, white on light grey, which stays the
@@ -112,7 +97,7 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
     if (cx.mouse.MousePresent && column == HotCornerColumn && row == HotCornerRow) {
       ScreenSaver(cx);
     }
-    if (event.Buttons != 0 || KeyWaiting(cx)) break;
+    if (event.Buttons != 0 || PcCall::KeyWaiting(cx.pc)) break;
     // Without input the next thing to do is the idle saver, if it is on.
     IdleUntilInput(cx, state.IdleSaver ? MsUntilSaver(cx) : NoTimeLimit);
   }
@@ -121,18 +106,18 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
   event.AltDown = (shift & ShiftFlag::Alt) != 0;
   event.ShiftDown = (shift & ShiftFlag::LeftShift) != 0;
   if (event.Buttons == 0) {
-    Registers r = ReadKey(cx);
-    if (r.al() != 0) {
-      key = r.al();
+    PcCall::KeyCode code = PcCall::ReadKey(cx.pc);
+    if (code.character != 0) {
+      key = code.character;
       extended = false;
     } else {
       extended = true;
-      key = r.ah();
-      if (key == F1Scan) event.HelpLine = !event.HelpLine;
+      key = code.scan;
+      if (key == Scan::F1) event.HelpLine = !event.HelpLine;
     }
   }
-  if (extended && key == InsertScan) ToggleInsert(cx);
-  event.BackTab = extended && key == ShiftTabScan;
+  if (extended && key == Scan::Insert) ToggleInsert(cx);
+  event.BackTab = extended && key == Scan::ShiftTab;
   if (event.AltDown) event.HotKey = key;
   if (event.CtrlDown) event.HotKey = key;
   event.PositionSum = PositionSumOf(column, row);
@@ -150,18 +135,11 @@ void WaitMouseRelease(Context& cx) {
 }
 
 void IdleUntilInput(Context& cx, std::uint32_t milliseconds) {
-  Registers r;
-  r.ax = 0x1680;
-  r.cx = static_cast<std::uint16_t>(milliseconds >> 16);
-  r.dx = static_cast<std::uint16_t>(milliseconds & 0xFFFF);
-  cx.pc.Interrupt(0x2F, r);
+  PcCall::ReleaseTimeSlice(cx.pc, milliseconds);
 }
 
 std::uint8_t ReadShiftState(Context& cx) {
-  Registers r;
-  r.ax = 0x0200;
-  cx.pc.Interrupt(0x16, r);
-  return r.al();
+  return PcCall::ShiftFlags(cx.pc);
 }
 
 bool InputPending(Context& cx) {
@@ -169,7 +147,7 @@ bool InputPending(Context& cx) {
   // Without a mouse the buttons read 0 and column + row stays 0, so only a key counts.
   std::uint8_t buttons = 0, column = 0, row = 0;
   ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
-  bool pressed = buttons != 0 || KeyWaiting(cx);
+  bool pressed = buttons != 0 || PcCall::KeyWaiting(cx.pc);
   std::uint8_t sum = PositionSumOf(column, row);
   bool moved = state.SaverFingerprint != 0 && state.SaverFingerprint != sum;
   if (pressed || moved) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/linux_console.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ void Presenter::PlaceCursor(std::string& out, const CursorState& wanted) {
     if (cursor_.shape != wanted.shape) {
       const bool block = wanted.shape == CursorState::Shape::Block;
       if (linuxConsole_) {
-        out += block ? "\x1b[?6c" : "\x1b[?2c";
+        out += block ? LinuxCursorBlock : LinuxCursorUnderline;
       } else {
         out += block ? "\x1b[2 q" : "\x1b[4 q";
       }
