@@ -101,8 +101,9 @@ void ShowMatch(Context& cx, PickList& list, int column) {
   list.HOffset = end > list.VisibleWidth
                      ? static_cast<std::uint8_t>(std::min(end - list.VisibleWidth, 255))
                      : std::uint8_t{1};
-  SetMousePos(cx, list.ListRow + list.CurrentRow - 1, list.ListColumn + column - list.HOffset - 1,
-              cx.mouse.EventBlock);
+  // A match longer than the view shows its end; the pointer then goes to the first column.
+  const int pointerColumn = list.ListColumn + std::max(column - list.HOffset, 0);
+  SetMousePos(cx, list.ListRow + list.CurrentRow - 1, pointerColumn - 1, cx.mouse.EventBlock);
 }
 
 // Until the message boxes and the finder dialog are in the toolkit, a search that needs one of
