@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "toolkit/context.h"
@@ -38,6 +39,18 @@ char FoldLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// FoldLetter on eight characters at once, as a search folds every line it reads: a byte is a
+// lower-case letter when its top bit is clear and its low seven bits lie in 'a'..'z'; the sums
+// below stay within each byte.
+std::uint64_t FoldEight(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const std::uint64_t low7 = x & (0x7F * ones);
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;        // top bit set from 'a' on
+  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * ones;  // top bit set beyond 'z'
+  const std::uint64_t lower = fromA & ~beyondZ & ~x & (0x80 * ones);
+  return x - (lower >> 2);  // 0x20 off each lower-case letter
+}
+
 // A line prepared for comparing: as it is, or with a-z folded to A-Z.
 class Comparable {
  public:
@@ -46,14 +59,21 @@ class Comparable {
       view_ = text;
       return;
     }
-    std::size_t n = std::min(text.size(), buffer_.size());
-    for (std::size_t i = 0; i < n; ++i) buffer_[i] = FoldLetter(text[i]);
+    const std::size_t n = std::min(text.size(), buffer_.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      word = FoldEight(word);
+      std::memcpy(buffer_.data() + i, &word, 8);
+    }
+    for (; i < n; ++i) buffer_[i] = FoldLetter(text[i]);
     view_ = std::string_view(buffer_.data(), n);
   }
   std::string_view view() const { return view_; }
 
  private:
-  std::array<char, 255> buffer_{};
+  std::array<char, 255> buffer_;  // filled only as far as the view reaches
   std::string_view view_;
 };
 

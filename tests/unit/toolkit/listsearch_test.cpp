@@ -104,7 +104,8 @@ TEST_F(ListSearchTest, AlwaysFoldsOnlyAToZAndExactComparesAsIs) {
   const std::string nationalUpper =
       "\x8E"
       "bc";  // Ä
-  Lines({"start", "abc", "xABC", "aBc", nationalUpper, national});
+  Lines({"start", "abc", "xABC", "aBc", nationalUpper, national,
+         "...............@`{[\xE1\xFAz......Z"});
   struct Case {
     std::string text;
     std::uint8_t mode;
@@ -115,6 +116,10 @@ TEST_F(ListSearchTest, AlwaysFoldsOnlyAToZAndExactComparesAsIs) {
       {"aBc", SearchModes::Exact, {3}},
       {national, SearchModes::Always, {5}},
       {nationalUpper, SearchModes::Always, {4}},
+      // Only a-z fold, in a line long enough to be folded in blocks: not "`", "{", "@", "[" nor
+      // the codes that are a-z with the top bit set.
+      {"@`{[\xE1\xFA", SearchModes::Always, {6}},
+      {"Z", SearchModes::Always, {6, 6}},
   };
   for (const Case& c : cases) {
     Reset();
