@@ -135,7 +135,7 @@ void WaitMouseRelease(Context& cx) {
 }
 
 void IdleUntilInput(Context& cx, std::uint32_t milliseconds) {
-  PcCall::IdleUntilInput(cx.pc, milliseconds);
+  PcCall::ReleaseTimeSlice(cx.pc, milliseconds);
 }
 
 std::uint8_t ReadShiftState(Context& cx) {

@@ -71,7 +71,7 @@ bool IsCdromDrive(Pc& pc, std::uint16_t drive) {
   return r.bx == 0xADAD && r.ax != 0;
 }
 
-void IdleUntilInput(Pc& pc, std::uint32_t milliseconds) {
+void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds) {
   Call(pc, MultiplexInt, 0x1680, 0, static_cast<std::uint16_t>(milliseconds >> 16),
        static_cast<std::uint16_t>(milliseconds & 0xFFFF));
 }
