@@ -56,12 +56,10 @@ void IdleRule::AwaitInput(Query query) {
       devices_.PresentIfDue();
       TakeInput(MinTickMs);
     }
-  } else if (announced) {
-    // A loop that says when it waits does its waiting there.
-  } else if (repeated) {
-    TickWait();
-  } else {
-    devices_.Present();
+  } else if (!repeated) {
+    devices_.Present();  // the first look after an event shows what the event changed
+  } else if (!announced) {
+    TickWait();  // a loop that says when it waits does its waiting there
   }
 }
 
@@ -78,7 +76,8 @@ void IdleRule::IdleUntil(std::uint32_t milliseconds) {
   TakeInput(0);
   queriesSinceIdleCall_ = 0;
   if (milliseconds != 0) queriesSinceWait_ = 0;
-  if (InputWaiting()) return;
+  // With no time to wait the call only says that the loop waits this way.
+  if (milliseconds == 0 || InputWaiting()) return;
   devices_.Present();
   int timeout = -1;
   if (milliseconds != UntilInput) {
