@@ -6,9 +6,10 @@
 //   peer_figures [--idle-seconds N] [--actions N] BIN_DIR
 //
 // BIN_DIR holds vorline and echo_keys; dialog, whiptail and less are taken from PATH and left out,
-// with a note, when missing. The actions: vorline, the pointer moved by one cell (its only action
-// today without ending); echo_keys, a key echoed; dialog and whiptail, a character typed into an
-// input box; less, a line scrolled.
+// with a note, when missing. The actions: vorline, a character typed into its remark's entry
+// field, and the pointer moved by one cell; echo_keys, a key echoed; dialog and whiptail, a
+// character typed into an input box; less, a line scrolled. Typing goes in runs of ten characters
+// rubbed out again, so that no field fills.
 //
 // Processor time is the program's run time (/proc/PID/task/*/schedstat); wakeups are its voluntary
 // and involuntary context switches (/proc/PID/task/*/status).
@@ -171,7 +172,8 @@ std::vector<Case> Cases(const std::string& bin) {
   };
   const std::vector<std::string> inputBox = {"--inputbox", "Name of the remark", "10", "50"};
   return {
-      {"vorline", "pointer one cell", bin + "/vorline", {}, "", pointerStep, nullptr},
+      {"vorline", "a typed character", bin + "/vorline", {}, "Remark", typeLetter, nullptr},
+      {"vorline pointer", "pointer one cell", bin + "/vorline", {}, "Remark", pointerStep, nullptr},
       {"echo_keys", "a key echoed", bin + "/echo_keys", {}, "", typeLetter, nullptr},
       {"dialog", "a typed character", FindInPath("dialog"), inputBox, "Name of the remark",
        typeLetter, nullptr},
