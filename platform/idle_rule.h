@@ -10,8 +10,9 @@
 //
 // A loop that knows when it next has something to do without input says so (IdleUntil): the
 // machine then blocks in one wait on the console until input arrives or that time has come, and
-// the loop's own queries answer at once until it stops saying so. A held button then costs no
-// tick either, as long as the loop keeps waiting for input rather than repeating at once.
+// the loop's own queries never wait a tick until it stops saying so (the first look after an
+// event still presents). A held button then costs no tick either, as long as the loop keeps
+// waiting for input rather than repeating at once.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +58,9 @@ class IdleRule {
   void AwaitInput(Query query = Query::Keyboard);
   // A blocking key read: presents, then waits on the console until a key is in the buffer.
   void AwaitKey();
-  // "Nothing to do until input or for milliseconds": presents, then, unless input is waiting
-  // already, blocks until some arrives or the time has passed (UntilInput: no time).
+  // "Nothing to do until input or for milliseconds": unless input is waiting already, presents
+  // and blocks until some arrives or the time has passed (UntilInput: no time). With 0 it only
+  // marks the loop as one that says when it waits.
   void IdleUntil(std::uint32_t milliseconds);
   // Input or a sleep of the program starts the tick again from its minimum.
   void Reset() { tickMs_ = MinTickMs; }
