@@ -58,7 +58,8 @@ void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>
   DosFile file;
   if (FileExists(vx.cx, name) && vx.cx.pc.dos.Open(name, OpenMode::Read, file) == 0) {
     line = "";
-    vx.cx.pc.dos.ReadLine(file, line);
+    // Only the line's first 255 characters count: a huge file is not read to its end.
+    vx.cx.pc.dos.ReadLineStart(file, line);
     vx.cx.pc.dos.Close(file);
     SplitDirLine(line, code, remark);
     return;
@@ -83,6 +84,7 @@ void RunVorline(Vorline& vx) {
   StartToolkit(cx);
   vx.ProgramDirectory = GetProgramDirectory(cx);
   vx.StartDirectory = ReadStartDirectory(cx);
+  cx.pc.dos.RemoveStaleTemporaryFiles(vx.StartDirectory);
   cx.colours.CurrentColourScheme = cx.screen.ColourDisplay ? 4 : 1;
   cx.buttons.HelpLineAllowed = false;
 

@@ -156,13 +156,22 @@ class Dos {
   // an ordinary character), Ctrl+Z ends the text, and at most 255 characters of a line are kept,
   // the rest up to the line end skipped.
   int ReadLine(DosFile& file, ShortText<255>& line);
+  // As ReadLine, but stops once 255 characters are kept, leaving the rest of the line unread: for
+  // a caller that wants only the start of one line, however long the line is.
+  int ReadLineStart(DosFile& file, ShortText<255>& line);
   bool TextEof(DosFile& file);
 
   // Replaces a file's whole contents so that at every moment it holds the old contents or the new:
-  // the new bytes go to a temporary file beside it, which is renamed over it. A read-only file, a
-  // CD-ROM drive or a directory that cannot take the new file leave everything as it was and no
-  // temporary file behind. An existing file found under another case is replaced under its name.
+  // the new bytes go to a temporary file beside it, which is renamed over it. A read-only file or a
+  // CD-ROM drive leave everything as it was, and a failure leaves no temporary file behind. An
+  // existing file found under another case is replaced under its name.
+  //
+  // Where a new file could not keep the old one's owner, group, mode, stored attributes or further
+  // hard links, or the directory cannot take a new file, the file is overwritten in place instead.
   int ReplaceFile(std::string_view path, std::string_view contents);
+  // Removes the temporary files that ReplaceFile runs of processes now gone left in a directory
+  // (killed between making one and renaming it).
+  int RemoveStaleTemporaryFiles(std::string_view directory);
 
   // IOCTL 4408h (removable media?) and 440Eh (logical drive map) for drive number bl (1 = A:),
   // with DOS's register answers: AX on success, the error number in AX with carry on failure.
@@ -180,6 +189,7 @@ class Dos {
   int DriveIndex(char letter) const;  // index into drives_, -1 when unmapped
   // Resolves a DOS path on the host, following the rules of the class comment; 0 or the error.
   int Resolve(std::string_view path, ResolvedPath& out) const;
+  int ReadText(DosFile& file, ShortText<255>& line, bool stopWhenFull);
 
   std::vector<Drive> drives_;
   int currentDrive_ = -1;
