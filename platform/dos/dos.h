@@ -126,6 +126,9 @@ class Dos {
 
   // Current drive: 0 = A:. -1 when the host working directory lies on no drive.
   int CurrentDrive() const { return currentDrive_; }
+  // The host's working directory was too long for it to name (past PATH_MAX): there is then no
+  // current drive.
+  bool CurrentDirectoryTooDeep() const { return currentDirectoryTooDeep_; }
   // "C:\GAMES\DOOM" or "C:\" for a root: the current directory of a drive (0 = current, 1 = A:),
   // uncut. Error 15 for an unmapped drive.
   int GetDir(int drive, std::string& dir) const;
@@ -192,6 +195,7 @@ class Dos {
   int ReadText(DosFile& file, ShortText<255>& line, bool stopWhenFull);
 
   std::vector<Drive> drives_;
+  bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root
 };

@@ -15,18 +15,6 @@
 
 namespace {
 
-constexpr int DefaultEscDelayMs = 30;
-
-// ESCDELAY in milliseconds, as curses programs read it.
-int EscDelayMs() {
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr) return DefaultEscDelayMs;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0) return DefaultEscDelayMs;
-  return static_cast<int>(std::min(value, 10000L));
-}
-
 int RowsFor(const TerminalSize& size) {
   if (size.rows >= 50) return 50;
   if (size.rows >= 43) return 43;
@@ -58,8 +46,9 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, std::string& error) {
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, EscDelayMs()));
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayMs,
+                                                       std::string& error) {
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
   console->size_ = console->tty_.Size();
   console->rows_ = RowsFor(console->size_);

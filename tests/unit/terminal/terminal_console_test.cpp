@@ -161,7 +161,7 @@ bool Cooked(const termios& settings) {
 // giving the terminal back it says so and waits for a line, so the test can look at the settings.
 void WaitUntilAskedToEnd() {
   std::string error;
-  auto console = TerminalConsole::Open(true, error);
+  auto console = TerminalConsole::Open(true, 30, error);
   if (!console) _exit(90);
   VideoMemory video;
   console->Present(video, PointerView{});
@@ -201,7 +201,7 @@ TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
 TEST(TerminalConsole, SignalToEndCutsADelayShort) {
   PtyChild child([] {
     std::string error;
-    auto console = TerminalConsole::Open(true, error);
+    auto console = TerminalConsole::Open(true, 30, error);
     if (!console) _exit(90);
     HostClock clock;
     Pc pc(*console, clock, PcSettings{});
@@ -228,7 +228,7 @@ TEST(TerminalConsole, CrashGivesTheTerminalBackAndDiesOfTheSignal) {
     SCOPED_TRACE(signal);
     PtyChild child([signal] {
       std::string error;
-      auto console = TerminalConsole::Open(true, error);
+      auto console = TerminalConsole::Open(true, 30, error);
       if (!console) _exit(90);
       console->Present(VideoMemory{}, PointerView{});
       if (signal == SIGABRT) std::abort();
@@ -289,7 +289,7 @@ TEST(TerminalConsole, StopOfAnOrphanedProgramKeepsItRunningOnTheTerminal) {
 TEST(TerminalConsole, TooSmallTerminalShowsANoticeUntilItGrows) {
   PtyChild child([] {
     std::string error;
-    auto console = TerminalConsole::Open(true, error);
+    auto console = TerminalConsole::Open(true, 30, error);
     if (!console) _exit(90);
     VideoMemory video;
     video.Poke(0, 'Q');

@@ -1,0 +1,36 @@
+#include "platform/terminal/terminal_settings.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "platform/quoted_setting.h"
+
+namespace {
+
+constexpr int DefaultEscDelayMs = 30;
+constexpr int MaxEscDelayMs = 10000;
+
+}  // namespace
+
+std::optional<int> ParseEscDelay(const char* value, std::string& error) {
+  error.clear();
+  if (value == nullptr || *value == '\0') return DefaultEscDelayMs;
+  const std::string_view text(value);
+  int ms = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (problem == std::errc() && end == text.data() + text.size() && ms >= 0 && ms <= MaxEscDelayMs)
+    return ms;
+  error = "ESCDELAY: " + QuotedSetting(text) + " is not a number of milliseconds from 0 to " +
+          std::to_string(MaxEscDelayMs);
+  return std::nullopt;
+}
+
+bool CanShowFullScreen(const char* term, std::string& error) {
+  error.clear();
+  // A dumb terminal moves no cursor and has no second screen; nothing can be drawn on it.
+  if (term == nullptr || std::strcmp(term, "dumb") != 0) return true;
+  error = std::string("the terminal type \"") + term +
+          "\" (TERM) cannot show a full screen; run the program in a terminal such as xterm";
+  return false;
+}
