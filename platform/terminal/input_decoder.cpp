@@ -546,13 +546,25 @@ void InputDecoder::MouseEvent(int code, int x, int y, bool release) {
   if (code & (64 | 128)) return;  // wheel and extra buttons: the PC mouse has none
   static constexpr std::array<std::uint8_t, 4> ButtonBits = {1, 4, 2, 0};  // left, middle, right
   const std::uint8_t bit = ButtonBits[static_cast<std::size_t>(code & 3)];
+  // A button pressed beyond the PC's screen is no press on its edge cell: it and its release are
+  // left out, and the report only moves the pointer, which stays on the screen.
+  const bool outside = x < 1 || y < 1 || x - 1 > maxColumn_ || y - 1 > maxRow_;
   if (release) {
-    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ & ~bit) : 0;
+    const std::uint8_t released = bit != 0 ? bit : static_cast<std::uint8_t>(7);
+    buttonsHeld_ = static_cast<std::uint8_t>(buttonsHeld_ & ~released);
+    pressedOutside_ = static_cast<std::uint8_t>(pressedOutside_ & ~released);
   } else if (code & 32) {
     // Motion names a held button, or none at all (which also heals a lost release).
-    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ | bit) : 0;
+    if (bit == 0) {
+      buttonsHeld_ = pressedOutside_ = 0;
+    } else if ((pressedOutside_ & bit) == 0) {
+      buttonsHeld_ |= bit;
+    }
+  } else if (outside) {
+    pressedOutside_ |= bit;
   } else {
     buttonsHeld_ |= bit;
+    pressedOutside_ = static_cast<std::uint8_t>(pressedOutside_ & ~bit);
   }
   unsigned modifiers = 0;
   if (code & 4) modifiers |= Modifier::Shift;

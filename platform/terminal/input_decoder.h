@@ -36,7 +36,8 @@ class InputDecoder {
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.
   void SetHeldModifiers(unsigned modifiers) { heldModifiers_ = modifiers; }
-  // Mouse reports are clamped to this many cells (default 80 x 50).
+  // Mouse positions are clamped to this many cells (default 80 x 50); a press beyond them is
+  // reported as motion to the edge, not as a press there.
   void SetScreenSize(int columns, int rows);
 
   // How long a started CSI or SS3 sequence (or a UTF-8 character) waits for its next byte.
@@ -109,6 +110,7 @@ class InputDecoder {
   bool utf8First_ = false;  // the next byte is the first continuation byte
 
   std::uint8_t buttonsHeld_ = 0;
+  std::uint8_t pressedOutside_ = 0;  // buttons pressed beyond the screen, not yet released
   int cursorReportsExpected_ = 0;
   std::optional<std::pair<int, int>> cursorReport_;
 };
