@@ -193,6 +193,7 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
         out += block ? "\x1b[2 q" : "\x1b[4 q";
       }
       cursor_.shape = wanted.shape;
+      shapeSent_ = true;
     }
     if (!cursor_.visible) out += "\x1b[?25h";
   } else if (cursor_.visible) {

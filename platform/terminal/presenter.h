@@ -53,6 +53,8 @@ class Presenter {
   void SetSynchronizedOutput(bool on) { synchronizedOutput_ = on; }
   // Sets cursor shapes in the Linux console's form.
   void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+  // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
+  bool CursorShapeSent() const { return shapeSent_; }
 
   // How a cell of the page looks with the given attribute in the page's mode.
   static ShownCell Appearance(std::uint8_t code, std::uint8_t attribute, const VideoMemory& video);
@@ -79,6 +81,7 @@ class Presenter {
   bool fullRepaint_ = true;
   bool synchronizedOutput_ = false;
   bool linuxConsole_ = false;
+  bool shapeSent_ = false;
 
   // What the terminal is in, as far as known; a full repaint starts from a known state.
   CellStyle pen_;

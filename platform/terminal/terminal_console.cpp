@@ -50,6 +50,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
                                                        std::string& error) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
+  const ProbeAnswers& answers = console->tty_.Answers();
+  // A terminal that did not answer in time may still answer: that is a report, not a key.
+  if (!answers.complete) console->decoder_.ExpectCursorReport();
+  const std::string typed = console->tty_.TakeProbeInput();
+  console->decoder_.Feed(typed.data(), typed.size(), NowMs());
   console->size_ = console->tty_.Size();
   console->rows_ = RowsFor(console->size_);
   console->decoder_.SetScreenSize(VideoMemory::Columns, console->rows_);
@@ -109,6 +114,7 @@ void TerminalConsole::Show() {
   noticeShown_ = false;
   const std::string bytes = presenter_.Render(frame_, pointer_);
   if (!bytes.empty()) tty_.Write(bytes);
+  if (presenter_.CursorShapeSent()) tty_.NoteCursorShapeSet();
 }
 
 void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {
