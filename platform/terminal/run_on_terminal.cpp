@@ -22,6 +22,8 @@ int RunOnTerminal(std::string_view program, const std::function<void(Pc&)>& run)
   };
   if (!CanShowFullScreen(std::getenv("TERM"), error)) return fail();
   if (!ReadPcSettings(settings, error)) return fail();
+  settings.mouse =
+      WantMouse(settings.mouse, std::getenv("VOR_MOUSE"), std::getenv("STY"), std::getenv("TMUX"));
   const std::optional<int> escDelayMs = ParseEscDelay(std::getenv("ESCDELAY"), error);
   if (!escDelayMs) return fail();
   std::unique_ptr<TerminalConsole> console =

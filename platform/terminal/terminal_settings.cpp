@@ -34,3 +34,10 @@ bool CanShowFullScreen(const char* term, std::string& error) {
           "\" (TERM) cannot show a full screen; run the program in a terminal such as xterm";
   return false;
 }
+
+bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux) {
+  if (!mouseSetting) return false;
+  const bool underScreen = sty != nullptr && *sty != '\0' && (tmux == nullptr || *tmux == '\0');
+  const bool askedFor = vorMouse != nullptr && *vorMouse != '\0';
+  return !underScreen || askedFor;
+}

@@ -10,3 +10,8 @@ std::optional<int> ParseEscDelay(const char* value, std::string& error);
 
 // Whether the terminal type (TERM) can show a full screen; the message for one that cannot.
 bool CanShowFullScreen(const char* term, std::string& error);
+
+// Whether to turn mouse reporting on. GNU screen (STY set, and not inside tmux, which sets TMUX)
+// holds a lone Esc back while the mouse reports, so that Esc arrives glued to the next key: there
+// the mouse is off unless VOR_MOUSE asks for it by name.
+bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux);

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr const char* Entered = "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* Entered =
+    "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* Restored =
     "\x1b[?2026l\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr const char* LeftScreen = "\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
@@ -92,6 +93,9 @@ class PtyChild {
     tcgetattr(master_, &settings);
     return settings;
   }
+  // Whether the position requests are answered (as a terminal that knows them does), from the
+  // next read on.
+  void AnswerPositions(bool on) { answersPositions_ = on; }
   // A new size for the pty; the kernel tells the child with SIGWINCH.
   void Resize(int columns, int rows) {
     winsize size{};
@@ -138,7 +142,7 @@ class PtyChild {
     output_.append(buffer, static_cast<std::size_t>(count));
     for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
       answered_ = at + 4;
-      Send("\x1b[1;1R");
+      if (answersPositions_) Send("\x1b[1;1R");
     }
     return true;
   }
@@ -148,6 +152,7 @@ class PtyChild {
   bool reaped_ = false;
   std::string output_;
   std::size_t answered_ = 0;
+  bool answersPositions_ = true;
 };
 
 bool Raw(const termios& settings) {
@@ -173,6 +178,25 @@ void WaitUntilAskedToEnd() {
   char line[16];
   ignored = read(STDIN_FILENO, line, sizeof line);
   _exit(128 + signal);
+}
+
+TEST(TerminalConsole, ATerminalThatDidNotAnswerAtStartIsNotAskedAtExit) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    PtyChild child(WaitUntilAskedToEnd);
+    ASSERT_TRUE(child.started());
+    child.AnswerPositions(answers);
+    ASSERT_TRUE(child.WaitFor("\x1b[2J"));  // the first frame, after the probe
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(child.WaitFor(Done));
+    const std::string& out = child.output();
+    const std::size_t restored = out.find(Restored);
+    ASSERT_NE(restored, std::string::npos);
+    // A request the terminal may not answer would have its late answer reach the shell.
+    EXPECT_EQ(out.find("\x1b[6n", restored) != std::string::npos, answers);
+    child.Send("\n");
+    child.Wait();
+  }
 }
 
 TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
