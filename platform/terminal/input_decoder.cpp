@@ -327,6 +327,12 @@ void InputDecoder::StepX10Mouse(std::uint8_t byte) {
 }
 
 void InputDecoder::StartUtf8(std::uint8_t lead) {
+  if (eightBit_) {
+    // A terminal that is not UTF-8 sends Latin-1: one byte a character (0x80-0x9F are controls).
+    if (lead >= 0xA0) EmitCharacter(lead);
+    Reset();
+    return;
+  }
   if (lead >= 0xC2 && lead <= 0xDF) {
     utf8Remaining_ = 1;
     utf8Value_ = lead & 0x1Fu;
@@ -362,14 +368,18 @@ void InputDecoder::StepUtf8(std::uint8_t byte) {
   utf8First_ = false;
   utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
   if (--utf8Remaining_ > 0) return;
+  EmitCharacter(utf8Value_);
+  Reset();
+}
+
+void InputDecoder::EmitCharacter(char32_t value) {
   // Only the upper half of the code page is typed: the glyphs of the control codes (☺ … ←, ⌂)
   // would otherwise read as Enter, Esc, Backspace or Tab.
-  const auto code = UnicodeToCp437(utf8Value_);
+  const auto code = UnicodeToCp437(value);
   if (code && *code >= 0x80) {
     const KeyStroke key{*code, 0, 0};
     EmitKey(altPrefix_ ? PcKeys::WithAlt(key) : key);
   }
-  Reset();
 }
 
 void InputDecoder::Settle() {

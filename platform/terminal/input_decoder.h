@@ -36,6 +36,8 @@ class InputDecoder {
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.
   void SetHeldModifiers(unsigned modifiers) { heldModifiers_ = modifiers; }
+  // Reads bytes 0xA0-0xFF as Latin-1 characters, one byte each, for a terminal that is not UTF-8.
+  void SetEightBitInput(bool on) { eightBit_ = on; }
   // Mouse positions are clamped to this many cells (default 80 x 50); a press beyond them is
   // reported as motion to the edge, not as a press there.
   void SetScreenSize(int columns, int rows);
@@ -69,6 +71,7 @@ class InputDecoder {
   void StepX10Mouse(std::uint8_t byte);
   void StepUtf8(std::uint8_t byte);
   void StartUtf8(std::uint8_t lead);
+  void EmitCharacter(char32_t value);
   void Settle();
   void Enter(State state, int timeoutMs);
   void Reset();
@@ -90,6 +93,7 @@ class InputDecoder {
 
   int escDelayMs_;
   unsigned heldModifiers_ = 0;
+  bool eightBit_ = false;
   int maxColumn_ = 79, maxRow_ = 49;
   std::vector<ConsoleInput> decoded_;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/linux_console.h"
 
 namespace {
@@ -122,6 +123,19 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
   penKnown_ = true;
 }
 
+void Presenter::AppendGlyph(std::string& out, std::uint8_t code) {
+  if (!eightBit_) {
+    AppendUtf8(out, Cp437ToUnicode(code));
+    return;
+  }
+  const FallbackGlyph glyph = FallbackFor(code);
+  if (glyph.lineDrawing != lineDrawing_) {
+    out += glyph.lineDrawing ? "\x1b(0" : "\x1b(B";
+    lineDrawing_ = glyph.lineDrawing;
+  }
+  out += glyph.byte;
+}
+
 std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
   const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
   std::string out;
@@ -166,7 +180,7 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
       }
       MoveTo(out, row, column);
       SetPen(out, wanted.style);
-      AppendUtf8(out, Cp437ToUnicode(wanted.code));
+      AppendGlyph(out, wanted.code);
       shown = wanted;
       // With autowrap off the cursor stays on the last column; take no chances on its position.
       if (column + 1 < Columns) {
@@ -177,6 +191,10 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
     }
   }
 
+  if (lineDrawing_) {
+    out += "\x1b(B";  // each frame ends in ASCII, whatever is written after it
+    lineDrawing_ = false;
+  }
   lastBytes_ = video.bytes;
   lastMode_ = video.mode;
   lastBrightBackgrounds_ = video.brightBackgrounds;

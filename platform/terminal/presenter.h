@@ -53,6 +53,8 @@ class Presenter {
   void SetSynchronizedOutput(bool on) { synchronizedOutput_ = on; }
   // Sets cursor shapes in the Linux console's form.
   void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+  // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
+  void SetEightBitOutput(bool on) { eightBit_ = on; }
   // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
   bool CursorShapeSent() const { return shapeSent_; }
 
@@ -70,6 +72,7 @@ class Presenter {
 
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
+  void AppendGlyph(std::string& out, std::uint8_t code);
 
   std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
   // The page as last rendered, so that unchanged rows cost a comparison.
@@ -82,6 +85,8 @@ class Presenter {
   bool synchronizedOutput_ = false;
   bool linuxConsole_ = false;
   bool shapeSent_ = false;
+  bool eightBit_ = false;
+  bool lineDrawing_ = false;  // the DEC line-drawing set is in G0
 
   // What the terminal is in, as far as known; a full repaint starts from a known state.
   CellStyle pen_;

@@ -53,6 +53,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   const ProbeAnswers& answers = console->tty_.Answers();
   // A terminal that did not answer in time may still answer: that is a report, not a key.
   if (!answers.complete) console->decoder_.ExpectCursorReport();
+  console->presenter_.SetEightBitOutput(!answers.utf8);
+  console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();
   console->decoder_.Feed(typed.data(), typed.size(), NowMs());
   console->size_ = console->tty_.Size();

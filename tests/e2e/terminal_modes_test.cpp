@@ -1,6 +1,7 @@
 // What a program leaves the terminal in and how it takes it, decided from what the terminal
 // answers and the environment: vorline on a pty inside the emulator.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ TEST(TerminalModes, UnderGnuScreenTheMouseIsOffUnlessAskedFor) {
     h.SendKeys("\x1b");
     ASSERT_NO_FATAL_FAILURE(ExpectExitAndTerminalBack(h, 0));
   }
+}
+
+TEST(TerminalModes, AUtf8TerminalUnderLangCStaysUtf8) {
+  // Decided from the terminal's answer, not from the locale: echo_keys shows its PC glyphs.
+  TerminalHarness h;
+  ASSERT_TRUE(h.Start(BuiltProgram("echo_keys"), {}, {"LANG=C", "LC_ALL=C", "LC_CTYPE=C"}))
+      << h.Error();
+  ASSERT_TRUE(h.WaitForText("last key: none")) << h.ScreenText();
+  EXPECT_EQ(h.Output().find("\x1b(0"), std::string::npos);
+  EXPECT_EQ(h.Cell(1, 2).glyph, U'\u263A');  // 01h
+  EXPECT_EQ(h.Cell(4, 2).glyph, U'\u2588');  // DBh
+  ASSERT_NO_FATAL_FAILURE(KillAndExpectTerminalBack(h, SIGTERM));
 }
 
 }  // namespace

@@ -267,6 +267,20 @@ TEST(InputDecoder, Utf8TextMapsToCodePage437) {
   EXPECT_EQ(out[0].key.character, '(');
 }
 
+TEST(InputDecoder, EightBitInputReadsLatin1) {
+  InputDecoder decoder;
+  decoder.SetEightBitInput(true);
+  // é ü ß, Alt+é (Esc-prefixed), a C1 control dropped, then plain ASCII.
+  const auto out = Decode(decoder, "\xe9\xfc\xdf\x1b\xe9\x85" "a");
+  ASSERT_EQ(out.size(), 5u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 130);
+  EXPECT_EQ(out[1].key.character, 129);
+  EXPECT_EQ(out[2].key.character, 225);
+  EXPECT_EQ(out[3].key.character, 130);
+  EXPECT_NE(out[3].key.shift, 0);  // with Alt
+  EXPECT_EQ(out[4].key.character, 'a');
+}
+
 TEST(InputDecoder, UnknownAndForeignSequencesAreSwallowedWhole) {
   const std::string overlongDigits = "\x1b[" + std::string(500, '9') + "A";
   std::string manyParameters = "\x1b[";

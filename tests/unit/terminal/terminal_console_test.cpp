@@ -93,9 +93,8 @@ class PtyChild {
     tcgetattr(master_, &settings);
     return settings;
   }
-  // Whether the position requests are answered (as a terminal that knows them does), from the
-  // next read on.
-  void AnswerPositions(bool on) { answersPositions_ = on; }
+  // How position requests are answered from the next read on; empty: they are not.
+  void AnswerPositions(std::string answer) { positionAnswer_ = std::move(answer); }
   // A new size for the pty; the kernel tells the child with SIGWINCH.
   void Resize(int columns, int rows) {
     winsize size{};
@@ -142,7 +141,7 @@ class PtyChild {
     output_.append(buffer, static_cast<std::size_t>(count));
     for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
       answered_ = at + 4;
-      if (answersPositions_) Send("\x1b[1;1R");
+      if (!positionAnswer_.empty()) Send(positionAnswer_);
     }
     return true;
   }
@@ -152,7 +151,7 @@ class PtyChild {
   bool reaped_ = false;
   std::string output_;
   std::size_t answered_ = 0;
-  bool answersPositions_ = true;
+  std::string positionAnswer_ = "\x1b[1;1R";
 };
 
 bool Raw(const termios& settings) {
@@ -185,7 +184,7 @@ TEST(TerminalConsole, ATerminalThatDidNotAnswerAtStartIsNotAskedAtExit) {
     SCOPED_TRACE(answers);
     PtyChild child(WaitUntilAskedToEnd);
     ASSERT_TRUE(child.started());
-    child.AnswerPositions(answers);
+    child.AnswerPositions(answers ? "\x1b[1;1R" : "");
     ASSERT_TRUE(child.WaitFor("\x1b[2J"));  // the first frame, after the probe
     kill(child.pid(), SIGTERM);
     ASSERT_TRUE(child.WaitFor(Done));
@@ -196,6 +195,40 @@ TEST(TerminalConsole, ATerminalThatDidNotAnswerAtStartIsNotAskedAtExit) {
     EXPECT_EQ(out.find("\x1b[6n", restored) != std::string::npos, answers);
     child.Send("\n");
     child.Wait();
+  }
+}
+
+// The child shows a frame corner and é, then ends when asked.
+void ShowFrameUntilAskedToEnd() {
+  std::string error;
+  auto console = TerminalConsole::Open(false, 30, error);
+  if (!console) _exit(90);
+  VideoMemory video;
+  video.Poke(VideoMemory::CellOffset(0, 0), 0xC9);  // ╔
+  video.Poke(VideoMemory::CellOffset(1, 0), 0x82);  // é
+  console->Present(video, PointerView{});
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) console->Poll(input, -1);
+  console->Restore();
+  _exit(0);
+}
+
+TEST(TerminalConsole, ATerminalThatIsNotUtf8IsDrawnInEightBits) {
+  // The answer to the probe: "é" took one column (UTF-8) or two (not).
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    PtyChild child(ShowFrameUntilAskedToEnd);
+    ASSERT_TRUE(child.started());
+    child.AnswerPositions(utf8 ? "\x1b[1;2R" : "\x1b[1;3R");
+    ASSERT_TRUE(child.WaitFor("\x1b[2J"));
+    const std::size_t frame = child.output().find("\x1b[2J");
+    if (utf8) {
+      ASSERT_TRUE(child.WaitFor("\xe2\x95\x94\xc3\xa9", frame));  // ╔é in UTF-8
+    } else {
+      ASSERT_TRUE(child.WaitFor("\x1b(0l\x1b(B\xe9", frame));  // line drawing, then Latin-1
+    }
+    kill(child.pid(), SIGTERM);
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
   }
 }
 
