@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/pc_keys.h"
 
 namespace {
@@ -43,21 +44,15 @@ SimConsole& SimConsole::ShiftTab() {
   return Key(PcKeys::BackTab);
 }
 
-namespace {
-
-char LowerCase(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SimConsole& SimConsole::Alt(char letter) {
-  auto code = static_cast<std::uint8_t>(LowerCase(letter));
+  auto code = static_cast<std::uint8_t>(AsciiCase::Lower(letter));
   return Key(PcKeys::WithAlt(PcKeys::ForAscii(code).value_or(PcKeys::Escape)));
 }
 
 SimConsole& SimConsole::Ctrl(char letter) {
-  char lower = LowerCase(letter);
+  char lower = AsciiCase::Lower(letter);
   if (lower >= 'a' && lower <= 'z') {
     return Key(*PcKeys::ForAscii(static_cast<std::uint8_t>(lower - 'a' + 1)));
   }
@@ -134,10 +129,14 @@ bool SimConsole::Deliver(std::vector<ConsoleInput>& out) {
 }
 
 void SimConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
-  if (Deliver(out) || timeoutMs <= 0) return;
+  if (Deliver(out) || timeoutMs == 0) return;
   // Nothing is ready: the wait passes on the virtual clock, and it ends early when a pause of the
-  // script runs out meanwhile.
-  std::uint64_t wait = static_cast<std::uint64_t>(timeoutMs);
+  // script runs out meanwhile. A wait for input alone lasts until the pause ends, or after the
+  // script until the program is taken to wait for ever.
+  std::uint64_t wait = timeoutMs > 0
+                           ? static_cast<std::uint64_t>(timeoutMs)
+                           : std::max<std::uint64_t>(
+                                 exhaustionMs_ - std::min(exhaustionMs_, waitedAfterScriptMs_), 1);
   if (pauseStarted_) wait = std::min(wait, pauseEndMs_ - clock_.MonotonicMs());
   clock_.Advance(static_cast<int>(wait));
   waitedMs_ += wait;

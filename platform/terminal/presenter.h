@@ -20,11 +20,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/video_memory.h"
+
+// Resets the rendition (so that the clear leaves the terminal's default background), hides the
+// cursor and clears the whole screen.
+inline constexpr std::string_view ClearScreenSequence = "\x1b[0m\x1b[?25l\x1b[2J";
 
 class Presenter {
  public:
@@ -70,6 +76,25 @@ class Presenter {
   };
   static CursorState WantedCursor(const VideoMemory& video, int rows);
 
+  // Cells changed in a frame of at most this many bytes go out without the synchronized-output
+  // wrapper and without hiding the cursor.
+  static constexpr std::size_t SmallFrameBytes = 512;
+
+  // The steps of a frame: a full repaint clears the screen first; each row that differs from the
+  // last frame has its changed cells written; then the cursor is put in place.
+  void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
+                        int rows);
+  bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
+  void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
+  void PlaceCursor(std::string& out, const CursorState& wanted);
+
+  static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
+                              int row);
+  static bool Erasable(const ShownCell& cell);
+  // How many cells from column an erase should write, 0 when writing them costs less.
+  static int EraseRun(const std::array<ShownCell, VideoMemory::Columns>& wanted,
+                      const ShownCell* shown, int column);
+  std::string CursorMove(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
   void AppendGlyph(std::string& out, std::uint8_t code);

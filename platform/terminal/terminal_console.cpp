@@ -6,19 +6,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 
+#include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 
 namespace {
 
 int RowsFor(const TerminalSize& size) {
-  if (size.rows >= 50) return 50;
-  if (size.rows >= 43) return 43;
-  return 25;
+  return TallestTextRows(size.rows);
 }
 
 // The notice in place of the screen, its words wrapped to the terminal's width.
@@ -26,7 +24,7 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   const std::string text = "Please make the terminal at least " +
                            std::to_string(VideoMemory::Columns) + " x " +
                            std::to_string(rowsNeeded);
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  std::string out(ClearScreenSequence);
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::size_t start = 0;
   int row = 1;
@@ -77,10 +75,7 @@ int TerminalConsole::TerminationSignal() const {
 }
 
 std::uint64_t TerminalConsole::NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+  return HostMonotonicMs();
 }
 
 bool TerminalConsole::HandleSignals() {

@@ -17,12 +17,15 @@ std::optional<int> ParseEscDelay(const char* value, std::string& error) {
   error.clear();
   if (value == nullptr || *value == '\0') return DefaultEscDelayMs;
   const std::string_view text(value);
-  int ms = 0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  if (problem == std::errc() && end == text.data() + text.size() && ms >= 0 && ms <= MaxEscDelayMs)
-    return ms;
-  error = "ESCDELAY: " + QuotedSetting(text) + " is not a number of milliseconds from 0 to " +
-          std::to_string(MaxEscDelayMs);
+  // Digits only; a number past the longest delay means the longest.
+  if (text.find_first_not_of("0123456789") == std::string_view::npos) {
+    long long ms = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (problem == std::errc::result_out_of_range || (problem == std::errc() && ms > MaxEscDelayMs))
+      return MaxEscDelayMs;
+    if (problem == std::errc() && end == text.data() + text.size()) return static_cast<int>(ms);
+  }
+  error = "ESCDELAY: " + QuotedSetting(text) + " is not a whole number of milliseconds";
   return std::nullopt;
 }
 

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_probe.h"
@@ -51,12 +52,10 @@ termios savedSettings{};
 // The way back as the crash handler writes it, with and without the cursor shape put back.
 std::string crashRestore, crashRestoreWithShape;
 
-int EnvironmentNumber(const char* name) {
-  const char* text = std::getenv(name);
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
+// A size from the environment: 1 to 9999, else 0.
+int EnvironmentSize(const char* name) {
+  const std::optional<long> value = EnvironmentNumber(name);
+  return value && *value > 0 && *value < 10000 ? static_cast<int>(*value) : 0;
 }
 
 }  // namespace
@@ -160,15 +159,14 @@ void Tty::Probe() {
   if (!linuxConsole_) request += ShapeRequest;  // the Linux console would print the request
   request += CursorReportRequest;
   if (!Write(request)) return;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(ProbeTimeoutMs);
+  const std::uint64_t deadline = HostMonotonicMs() + ProbeTimeoutMs;
   std::string received;
   for (;;) {
     answers_ = ParseProbeAnswers(received);
     if (answers_.complete) break;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
+    const std::uint64_t now = HostMonotonicMs();
+    if (now >= deadline) break;
+    const std::uint64_t left = deadline - now;
     pollfd entry{fd_, POLLIN, 0};
     const int ready = poll(&entry, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
@@ -216,16 +214,15 @@ void Tty::Restore() {
 void Tty::DrainInput() {
   const bool ask = answers_.answersPosition;
   if (ask && !Write(CursorReportRequest)) return;
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(DrainTimeoutMs);
+  const std::uint64_t deadline = HostMonotonicMs() + DrainTimeoutMs;
   enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen = Seen::Nothing;
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
+    const std::uint64_t now = HostMonotonicMs();
+    if (now >= deadline) return;
+    const std::uint64_t left = deadline - now;
     pollfd entry{fd_, POLLIN, 0};
     const int ready =
-        poll(&entry, 1, static_cast<int>(ask ? left : std::min<long>(left, DrainQuietMs)));
+        poll(&entry, 1, static_cast<int>(ask ? left : std::min<std::uint64_t>(left, DrainQuietMs)));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (entry.revents & POLLIN) == 0) return;
     char buffer[256];
@@ -271,8 +268,8 @@ TerminalSize Tty::Size() const {
     return {size.ws_col, size.ws_row};
   }
   TerminalSize fallback;
-  if (const int columns = EnvironmentNumber("COLUMNS")) fallback.columns = columns;
-  if (const int rows = EnvironmentNumber("LINES")) fallback.rows = rows;
+  if (const int columns = EnvironmentSize("COLUMNS")) fallback.columns = columns;
+  if (const int rows = EnvironmentSize("LINES")) fallback.rows = rows;
   return fallback;
 }
 

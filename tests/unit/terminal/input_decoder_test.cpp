@@ -271,7 +271,9 @@ TEST(InputDecoder, EightBitInputReadsLatin1) {
   InputDecoder decoder;
   decoder.SetEightBitInput(true);
   // é ü ß, Alt+é (Esc-prefixed), a C1 control dropped, then plain ASCII.
-  const auto out = Decode(decoder, "\xe9\xfc\xdf\x1b\xe9\x85" "a");
+  const auto out = Decode(decoder,
+                          "\xe9\xfc\xdf\x1b\xe9\x85"
+                          "a");
   ASSERT_EQ(out.size(), 5u) << Describe(out);
   EXPECT_EQ(out[0].key.character, 130);
   EXPECT_EQ(out[1].key.character, 129);
