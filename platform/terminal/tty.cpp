@@ -58,6 +58,47 @@ int EnvironmentSize(const char* name) {
   return value && *value > 0 && *value < 10000 ? static_cast<int>(*value) : 0;
 }
 
+// Waits up to timeoutMs for input and reads it: the count, 0 when none came (or on an error).
+ssize_t ReadWithin(int fd, char* buffer, std::size_t size, std::uint64_t timeoutMs) {
+  for (;;) {
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(timeoutMs));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (entry.revents & POLLIN) == 0) return 0;
+    const ssize_t count = read(fd, buffer, size);
+    if (count < 0 && errno == EINTR) continue;
+    return std::max<ssize_t>(count, 0);
+  }
+}
+
+// Finds the end of a cursor position report (ESC [ row ; column R) in a stream of bytes.
+class PositionReportScanner {
+ public:
+  // True when c ends a report.
+  bool Ends(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    if (c == '\x1b') {
+      seen_ = Seen::Escape;
+    } else if (seen_ == Seen::Escape && c == '[') {
+      seen_ = Seen::Bracket;
+    } else if ((seen_ == Seen::Bracket || seen_ == Seen::Row) && digit) {
+      seen_ = Seen::Row;
+    } else if (seen_ == Seen::Row && c == ';') {
+      seen_ = Seen::Semicolon;
+    } else if ((seen_ == Seen::Semicolon || seen_ == Seen::Column) && digit) {
+      seen_ = Seen::Column;
+    } else if (seen_ == Seen::Column && c == 'R') {
+      return true;
+    } else {
+      seen_ = Seen::Nothing;
+    }
+    return false;
+  }
+
+ private:
+  enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen_ = Seen::Nothing;
+};
+
 }  // namespace
 
 bool CheckInteractiveTerminal(std::string_view program) {
@@ -166,14 +207,8 @@ void Tty::Probe() {
     if (answers_.complete) break;
     const std::uint64_t now = HostMonotonicMs();
     if (now >= deadline) break;
-    const std::uint64_t left = deadline - now;
-    pollfd entry{fd_, POLLIN, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (entry.revents & POLLIN) == 0) break;
     char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer, deadline - now);
     if (count <= 0) break;
     received.append(buffer, static_cast<std::size_t>(count));
   }
@@ -215,41 +250,18 @@ void Tty::DrainInput() {
   const bool ask = answers_.answersPosition;
   if (ask && !Write(CursorReportRequest)) return;
   const std::uint64_t deadline = HostMonotonicMs() + DrainTimeoutMs;
-  enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen = Seen::Nothing;
+  PositionReportScanner scanner;
   for (;;) {
     const std::uint64_t now = HostMonotonicMs();
     if (now >= deadline) return;
     const std::uint64_t left = deadline - now;
-    pollfd entry{fd_, POLLIN, 0};
-    const int ready =
-        poll(&entry, 1, static_cast<int>(ask ? left : std::min<std::uint64_t>(left, DrainQuietMs)));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (entry.revents & POLLIN) == 0) return;
     char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0 || !ask) {
-      if (count <= 0) return;
-      continue;
-    }
+    const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer,
+                                     ask ? left : std::min<std::uint64_t>(left, DrainQuietMs));
+    if (count <= 0) return;
+    if (!ask) continue;
     for (ssize_t i = 0; i < count; ++i) {
-      const char c = buffer[i];
-      const bool digit = c >= '0' && c <= '9';
-      if (c == '\x1b') {
-        seen = Seen::Escape;
-      } else if (seen == Seen::Escape && c == '[') {
-        seen = Seen::Bracket;
-      } else if ((seen == Seen::Bracket || seen == Seen::Row) && digit) {
-        seen = Seen::Row;
-      } else if (seen == Seen::Row && c == ';') {
-        seen = Seen::Semicolon;
-      } else if ((seen == Seen::Semicolon || seen == Seen::Column) && digit) {
-        seen = Seen::Column;
-      } else if (seen == Seen::Column && c == 'R') {
-        return;
-      } else {
-        seen = Seen::Nothing;
-      }
+      if (scanner.Ends(buffer[i])) return;
     }
   }
 }
