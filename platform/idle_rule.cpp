@@ -33,11 +33,10 @@ void IdleRule::AwaitInput(Query query) {
   } else if (keyboardQueriesSinceMouse_ < MouseLoopQueries) {
     ++keyboardQueriesSinceMouse_;
   }
-  // A loop that says when it waits does its waiting there; its queries answer at once.
-  if (queriesSinceIdleCall_ < AnnouncedLoopQueries) {
-    ++queriesSinceIdleCall_;
-    return;
-  }
+  const bool announced = queriesSinceIdleCall_ < AnnouncedLoopQueries;
+  if (announced) ++queriesSinceIdleCall_;
+  const bool waitedLately = queriesSinceWait_ < AnnouncedLoopQueries;
+  if (waitedLately) ++queriesSinceWait_;
   if (InputWaiting()) {
     Reset();
     previousQueryEmpty_ = false;
@@ -50,16 +49,17 @@ void IdleRule::AwaitInput(Query query) {
   const bool mouseLoop = keyboardQueriesSinceMouse_ < MouseLoopQueries;
   if (mouseLoop && devices_.MouseButtonHeld()) {
     Reset();
-    // While a button is held every position query is an event of its own; waiting the shortest
-    // tick there keeps loops that wait for the release from spinning without slowing them.
-    if (query == Query::Mouse && repeated) {
+    // While a button is held every position query is an event of its own (the widgets repeat
+    // their action while it is held); waiting the shortest tick there keeps them from spinning
+    // without slowing them. A loop that has just waited for input does not spin.
+    if (query == Query::Mouse && repeated && !waitedLately) {
       devices_.PresentIfDue();
       TakeInput(MinTickMs);
     }
-  } else if (repeated) {
-    TickWait();
-  } else {
-    devices_.Present();
+  } else if (!repeated) {
+    devices_.Present();  // the first look after an event shows what the event changed
+  } else if (!announced) {
+    TickWait();  // a loop that says when it waits does its waiting there
   }
 }
 
@@ -75,7 +75,9 @@ void IdleRule::AwaitKey() {
 void IdleRule::IdleUntil(std::uint32_t milliseconds) {
   TakeInput(0);
   queriesSinceIdleCall_ = 0;
-  if (InputWaiting()) return;
+  if (milliseconds != 0) queriesSinceWait_ = 0;
+  // With no time to wait the call only says that the loop waits this way.
+  if (milliseconds == 0 || InputWaiting()) return;
   devices_.Present();
   int timeout = -1;
   if (milliseconds != UntilInput) {
@@ -84,7 +86,6 @@ void IdleRule::IdleUntil(std::uint32_t milliseconds) {
   }
   TakeInput(timeout);
   Reset();
-  previousQueryEmpty_ = false;
 }
 
 void IdleRule::TickWait() {

@@ -10,7 +10,8 @@
 //
 // A loop that knows when it next has something to do without input says so (IdleUntil): the
 // machine then blocks in one wait on the console until input arrives or that time has come, and
-// the loop's own queries answer at once until it stops saying so.
+// the loop's own queries answer at once until it stops saying so. A held button then costs no
+// tick either, as long as the loop keeps waiting for input rather than repeating at once.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,7 @@ class IdleRule {
   int tickMs_ = MinTickMs;
   int keyboardQueriesSinceMouse_ = MouseLoopQueries;
   int queriesSinceIdleCall_ = AnnouncedLoopQueries;
+  int queriesSinceWait_ = AnnouncedLoopQueries;  // since an IdleUntil with a time or none
   bool previousQueryEmpty_ = false;
   std::vector<ConsoleInput> scratch_;  // reused by TakeInput
 };

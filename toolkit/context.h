@@ -9,7 +9,9 @@
 #include "toolkit/buttons.h"
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
+#include "toolkit/listsearch.h"
 #include "toolkit/mouse.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
 
@@ -17,6 +19,9 @@
 struct ToolkitSettings {
   std::uint16_t IdlePeriod = 8000;  // hundredths: 80 s in vorline, 5 minutes in setup
   std::uint8_t HiddenCursorStart = 1, HiddenCursorEnd = 0;  // setup hides with 20, 0
+  std::uint8_t ButtonTableSize = 10;  // buttons a dialog can hold: 11 in setup
+  // InitTextEntry empties the fourth help text in vorline; setup's empties the prompt instead.
+  bool TextEntryClearsFourthHelp = true;
 };
 
 struct Context {
@@ -32,4 +37,6 @@ struct Context {
   EventState events;
   ColourState colours;
   ButtonsState buttons;
+  ListSearchState listSearch;
+  MsgBoxState msgbox;
 };

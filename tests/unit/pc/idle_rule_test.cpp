@@ -183,7 +183,7 @@ TEST(IdleRule, QueriesOfALoopThatReleasesItsTimeAnswerAtOnce) {
   }
   EXPECT_EQ(m.clock.MonotonicMs(), before);
   // A loop that stops making the call is a polling loop again, from the shortest tick.
-  EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{0, 10, 20}));
+  EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{10, 20, 40}));
 
   // Input already waiting (or queued reports for a loop that polls the mouse) ends it at once.
   m.console.Move(3, 3).Step(500).Type("x");

@@ -207,6 +207,7 @@ TEST(EventServices, WaitsDoNotPollWhileTheUserDoesNothing) {
   std::uint64_t before = s.m.clock.MonotonicMs();
   EXPECT_EQ(Next(s.m.cx).key, 'w');
   EXPECT_EQ(s.m.clock.MonotonicMs() - before, 60000u);
+  EXPECT_EQ(s.m.console.EmptyPollTimeouts().size(), emptyPolls);
 
   s.m.console.Press(5, 5).Step(20000).Move(6, 5).Step(20000).Release(6, 5);
   EXPECT_EQ(Next(s.m.cx).key, 0);

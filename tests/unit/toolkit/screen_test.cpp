@@ -12,7 +12,8 @@ namespace {
 
 // A started toolkit on a screen of dots.
 struct ScreenTest : ::testing::Test {
-  explicit ScreenTest(TestMachineOptions options = {}) : started(options) {
+  explicit ScreenTest(TestMachineOptions options = {})
+      : started(options, StartedMachine::AsStarted{}) {
     Fill(1, 1, 80, VideoMemory::MaxRows, '.', 0x07);
   }
 
