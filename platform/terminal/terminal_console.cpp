@@ -24,7 +24,7 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   const std::string text = "Please make the terminal at least " +
                            std::to_string(VideoMemory::Columns) + " x " +
                            std::to_string(rowsNeeded);
-  std::string out(ClearScreenSequence);
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::size_t start = 0;
   int row = 1;
