@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/scratch_directory.h"
 #include "platform/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
@@ -19,11 +20,7 @@ namespace {
 // A directory for drive C: that is removed when the fuzzer ends.
 struct ScratchDrive {
   std::string root;
-  ScratchDrive() {
-    char pattern[] = "/tmp/vor-fuzz-dirline-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    root = pattern;
-  }
+  ScratchDrive() : root(MakeScratchDirectory("dirline")) {}
   ~ScratchDrive() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

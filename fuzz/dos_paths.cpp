@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/scratch_directory.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -25,11 +26,7 @@ struct Playground {
     std::filesystem::remove_all(top, ignored);
   }
   Playground() {
-    char pattern[] = "/tmp/vor-fuzz-paths-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    char* real = realpath(pattern, nullptr);
-    top = real;
-    std::free(real);
+    top = MakeScratchDirectory("paths");
     for (const char* dir : {"/c", "/c/Games", "/c/Games/Doom", "/c/caf\xC3\xA9", "/d", "/d/x"})
       mkdir((top + dir).c_str(), 0755);
     for (const char* file : {"/c/Games/readme.txt", "/c/Games/README.TXT", "/secret.txt"}) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch_directory.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -37,9 +38,7 @@ struct Drive0 {
   std::string dir;
   Dos* dos = nullptr;
   Drive0() {
-    char pattern[] = "/tmp/vor-fuzz-text-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    dir = pattern;
+    dir = MakeScratchDirectory("text");
     dos = new Dos({Drive{'C', dir, DriveKind::Fixed}});
   }
   ~Drive0() {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/dos/dos.h"
+#include "platform/quoted_setting.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ std::optional<CdromVersion> CdromExtensions::ParseSetting(std::string_view value
     auto minor = SmallNumber(value.substr(dot + 1));
     if (major && minor) return CdromVersion{*major, *minor};
   }
-  error = "VOR_MSCDEX: \"" + std::string(value) +
-          "\" is not a version of the form MAJOR.MINOR (such as 2.23, or 0.0 for none)";
+  error = "VOR_MSCDEX: " + QuotedSetting(value) +
+          " is not a version of the form MAJOR.MINOR (such as 2.23, or 0.0 for none)";
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 
 #include "platform/dos/names.h"
+#include "platform/quoted_setting.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool ReadPcSettings(PcSettings& settings, std::string& error) {
     else if (value == "1" || SameNameIgnoringCase(value, "on"))
       settings.mouse = true;
     else {
-      error = "VOR_MOUSE: \"" + std::string(*mouse) + "\" is neither on (1) nor off (0)";
+      error = "VOR_MOUSE: " + QuotedSetting(*mouse) + " is neither on (1) nor off (0)";
       return false;
     }
   }

@@ -23,6 +23,10 @@ ShortText<79> DirLineFile(const Vorline& vx) {
 
 ShortText<79> ReadStartDirectory(Context& cx) {
   std::string dir;
+  if (cx.pc.dos.CurrentDirectoryTooDeep()) {
+    throw ProgramFailure{
+        "the current directory is too deep: its host path is longer than the host can name"};
+  }
   if (cx.pc.dos.CurrentDrive() < 0 || cx.pc.dos.GetDir(0, dir) != 0) {
     throw ProgramFailure{"the current directory lies on no drive; map one with VOR_DRIVES"};
   }
@@ -30,7 +34,8 @@ ShortText<79> ReadStartDirectory(Context& cx) {
   // Names are cut to 79 characters: a longer one would read or write another file.
   if (dir.size() + DirLineFileName.size() + 1 > ShortText<79>::Capacity) {
     throw ProgramFailure{"the current directory " + dir +
-                         " is too deep: the DOS path of its VOR_DIF.INF must fit in 79 characters"};
+                         " is too deep: the DOS path of its VOR_DIF.INF must fit in 79 characters;"
+                         " map a drive nearer to it with VOR_DRIVES"};
   }
   return dir;
 }
@@ -58,7 +63,8 @@ void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>
   DosFile file;
   if (FileExists(vx.cx, name) && vx.cx.pc.dos.Open(name, OpenMode::Read, file) == 0) {
     line = "";
-    vx.cx.pc.dos.ReadLine(file, line);
+    // Only the line's first 255 characters count: a huge file is not read to its end.
+    vx.cx.pc.dos.ReadLineStart(file, line);
     vx.cx.pc.dos.Close(file);
     SplitDirLine(line, code, remark);
     return;
@@ -83,6 +89,7 @@ void RunVorline(Vorline& vx) {
   StartToolkit(cx);
   vx.ProgramDirectory = GetProgramDirectory(cx);
   vx.StartDirectory = ReadStartDirectory(cx);
+  cx.pc.dos.RemoveStaleTemporaryFiles(vx.StartDirectory);
   cx.colours.CurrentColourScheme = cx.screen.ColourDisplay ? 4 : 1;
   cx.buttons.HelpLineAllowed = false;
 

@@ -126,6 +126,9 @@ class Dos {
 
   // Current drive: 0 = A:. -1 when the host working directory lies on no drive.
   int CurrentDrive() const { return currentDrive_; }
+  // The host's working directory was too long for it to name (past PATH_MAX): there is then no
+  // current drive.
+  bool CurrentDirectoryTooDeep() const { return currentDirectoryTooDeep_; }
   // "C:\GAMES\DOOM" or "C:\" for a root: the current directory of a drive (0 = current, 1 = A:),
   // uncut. Error 15 for an unmapped drive.
   int GetDir(int drive, std::string& dir) const;
@@ -156,13 +159,22 @@ class Dos {
   // an ordinary character), Ctrl+Z ends the text, and at most 255 characters of a line are kept,
   // the rest up to the line end skipped.
   int ReadLine(DosFile& file, ShortText<255>& line);
+  // As ReadLine, but stops once 255 characters are kept, leaving the rest of the line unread: for
+  // a caller that wants only the start of one line, however long the line is.
+  int ReadLineStart(DosFile& file, ShortText<255>& line);
   bool TextEof(DosFile& file);
 
   // Replaces a file's whole contents so that at every moment it holds the old contents or the new:
-  // the new bytes go to a temporary file beside it, which is renamed over it. A read-only file, a
-  // CD-ROM drive or a directory that cannot take the new file leave everything as it was and no
-  // temporary file behind. An existing file found under another case is replaced under its name.
+  // the new bytes go to a temporary file beside it, which is renamed over it. A read-only file or a
+  // CD-ROM drive leave everything as it was, and a failure leaves no temporary file behind. An
+  // existing file found under another case is replaced under its name.
+  //
+  // Where a new file could not keep the old one's owner, group, mode, stored attributes or further
+  // hard links, or the directory cannot take a new file, the file is overwritten in place instead.
   int ReplaceFile(std::string_view path, std::string_view contents);
+  // Removes the temporary files that ReplaceFile runs of processes now gone left in a directory
+  // (killed between making one and renaming it).
+  int RemoveStaleTemporaryFiles(std::string_view directory);
 
   // IOCTL 4408h (removable media?) and 440Eh (logical drive map) for drive number bl (1 = A:),
   // with DOS's register answers: AX on success, the error number in AX with carry on failure.
@@ -180,8 +192,10 @@ class Dos {
   int DriveIndex(char letter) const;  // index into drives_, -1 when unmapped
   // Resolves a DOS path on the host, following the rules of the class comment; 0 or the error.
   int Resolve(std::string_view path, ResolvedPath& out) const;
+  int ReadText(DosFile& file, ShortText<255>& line, bool stopWhenFull);
 
   std::vector<Drive> drives_;
+  bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root
 };

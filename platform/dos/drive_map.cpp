@@ -14,6 +14,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/host_dir.h"
 #include "platform/dos/names.h"
+#include "platform/quoted_setting.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ std::optional<DriveKind> KindNamed(std::string_view name) {
   if (SameNameIgnoringCase(name, "removable")) return DriveKind::Removable;
   if (SameNameIgnoringCase(name, "network")) return DriveKind::Network;
   return std::nullopt;
+}
+
+// A name that could be meant as a kind: letters only.
+bool LooksLikeKind(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
 }
 
 // Mount points in /proc/self/mountinfo write space, tab, newline and backslash as octal escapes.
@@ -100,7 +108,7 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
     std::string_view item = setting.substr(start, end - start);
     start = end + 1;
     if (item.empty()) continue;
-    std::string shown = "\"" + std::string(item) + "\"";
+    std::string shown = QuotedSetting(item);
     if (item.size() < 3 || item[1] != '=')
       return fail(shown + " is not of the form LETTER=DIRECTORY[:KIND]");
     char letter = item[0];
@@ -111,17 +119,22 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
     std::string_view path = item.substr(2);
     DriveKind kind = DriveKind::Fixed;
     if (std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {
-      if (auto named = KindNamed(path.substr(colon + 1))) {
+      const std::string_view suffix = path.substr(colon + 1);
+      if (auto named = KindNamed(suffix)) {
         kind = *named;
         path = path.substr(0, colon);
+      } else if (LooksLikeKind(suffix) && !ResolvedDirectory(std::string(path))) {
+        // A word after the last colon of a directory that does not exist was meant as a kind.
+        return fail(std::string("drive ") + letter + ": has the unknown kind " +
+                    QuotedSetting(suffix) + " (fixed, cdrom, removable or network)");
       }
     }
     if (path.empty() || path[0] != '/')
       return fail(std::string("the directory of drive ") + letter +
-                  ": must be an absolute path, not \"" + std::string(path) + "\"");
+                  ": must be an absolute path, not " + QuotedSetting(path));
     auto root = ResolvedDirectory(std::string(path));
     if (!root)
-      return fail(std::string("the directory \"") + std::string(path) + "\" of drive " + letter +
+      return fail("the directory " + QuotedSetting(path) + " of drive " + letter +
                   ": does not exist or is not a directory");
     drives.push_back({letter, *root, kind});
     if (end == setting.size()) break;

@@ -173,6 +173,8 @@ Dos::Dos(std::vector<Drive> drives) {
       currentDirs_[static_cast<std::size_t>(place->first)] = place->second;
       currentDrive_ = drives_[static_cast<std::size_t>(place->first)].letter - 'A';
     }
+  } else {
+    currentDirectoryTooDeep_ = errno == ERANGE || errno == ENAMETOOLONG;
   }
 }
 

@@ -1,19 +1,29 @@
-// Replacing a file's contents atomically: a temporary file beside it, renamed over it.
+// Replacing a file's contents: through a temporary file beside it, renamed over it, where that
+// keeps everything the file is besides its bytes; in place otherwise.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/resolve.h"
 
 namespace {
 
-// Creates a new, uniquely named file in directory; its descriptor, or -1 with errno set.
+constexpr const char* StoredAttributesName = "user.DOSATTRIB";
+// Temporary files are named ".vor-<pid>-<counter>-<clock>", all in hex, so that a later run can
+// tell the ones whose process is gone (a kill -9 between creation and rename).
+constexpr std::string_view TemporaryPrefix = ".vor-";
+
 int CreateTemporary(const std::string& directory, std::string& path) {
   static unsigned counter = 0;
   auto clock =
@@ -29,6 +39,24 @@ int CreateTemporary(const std::string& directory, std::string& path) {
   return -1;
 }
 
+// The process id in a temporary file's name; 0 when the name is not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+  if (name.substr(0, TemporaryPrefix.size()) != TemporaryPrefix) return 0;
+  name.remove_prefix(TemporaryPrefix.size());
+  unsigned long pid = 0;
+  std::size_t digits = 0;
+  for (; digits < name.size() && digits < 8 &&
+         std::isxdigit(static_cast<unsigned char>(name[digits]));
+       ++digits) {
+    const char c = name[digits];
+    const unsigned long value = c <= '9' ? static_cast<unsigned long>(c - '0')
+                                         : static_cast<unsigned long>((c | 0x20) - 'a' + 10);
+    pid = pid * 16 + value;
+  }
+  if (digits == 0 || digits >= name.size() || name[digits] != '-' || pid == 0) return 0;
+  return static_cast<pid_t>(pid);
+}
+
 bool WriteAll(int fd, std::string_view contents) {
   while (!contents.empty()) {
     ssize_t n = write(fd, contents.data(), contents.size());
@@ -42,21 +70,68 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
-// Gives the new file what belongs to the old one: its mode, owner and stored DOS attributes.
+// Gives the new file what belongs to the old one: its mode, owner, group and stored DOS
+// attributes; false when any of them could not be kept (the owner only root may give away).
 bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)!fchown(fd, old.st_uid, old.st_gid);
   if (fchmod(fd, old.st_mode & 07777) != 0) return false;
-  if (old.st_uid != geteuid() || old.st_gid != getegid())
-    (void)!fchown(fd, old.st_uid, old.st_gid);  // only root may; others keep their own
+  struct stat now {};
+  if (fstat(fd, &now) != 0 || now.st_uid != old.st_uid || now.st_gid != old.st_gid ||
+      (now.st_mode & 07777) != (old.st_mode & 07777))
+    return false;
   char value[256];
   ssize_t length = getxattr(oldPath.c_str(), StoredAttributesName, value, sizeof value);
-  if (length >= 0 &&
-      fsetxattr(fd, StoredAttributesName, value, static_cast<std::size_t>(length), 0) != 0 &&
-      errno != ENOTSUP)
-    return false;
-  return true;
+  if (length < 0) return errno == ENODATA || errno == ENOTSUP;
+  return fsetxattr(fd, StoredAttributesName, value, static_cast<std::size_t>(length), 0) == 0;
+}
+
+// The file's own bytes rewritten, as a plain write does: used where a new file could not stand
+// in for it (a directory the user cannot write, another owner, further hard links).
+int OverwriteInPlace(const std::string& target, std::string_view contents, DriveKind kind) {
+  int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  bool done = ftruncate(fd, 0) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
+  int errorNumber = errno;
+  if (close(fd) != 0 && done) {
+    done = false;
+    errorNumber = errno;
+  }
+  return done ? DosError::None : DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
+}
+
+void SyncDirectory(const std::string& directory) {
+  int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd >= 0) {
+    fsync(directoryFd);
+    close(directoryFd);
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner == 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+    struct stat status {};
+    if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 }  // namespace
+
+int Dos::RemoveStaleTemporaryFiles(std::string_view directory) {
+  ResolvedPath resolved;
+  if (int error = Resolve(directory, resolved)) return error;
+  if (!resolved.exists || !S_ISDIR(resolved.status.st_mode)) return DosError::PathNotFound;
+  if (resolved.drive->kind == DriveKind::Cdrom) return DosError::None;
+  RemoveStaleTemporaries(resolved.target);
+  return DosError::None;
+}
 
 int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
   ResolvedPath resolved;
@@ -67,12 +142,24 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
   const std::string& target = resolved.target;
   std::size_t slash = target.find_last_of('/');
   std::string directory = slash == 0 ? std::string(1, '/') : target.substr(0, slash);
+  // A file with further names would be split from them by a rename.
+  if (resolved.exists && resolved.status.st_nlink > 1)
+    return OverwriteInPlace(target, contents, kind);
 
   std::string temporary;
   int fd = CreateTemporary(directory, temporary);
-  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
-  bool done = WriteAll(fd, contents) &&
-              (!resolved.exists || TakeOver(fd, target, resolved.status)) && fsync(fd) == 0;
+  if (fd < 0) {
+    const int errorNumber = errno;
+    if (resolved.exists && (errorNumber == EACCES || errorNumber == EPERM))
+      return OverwriteInPlace(target, contents, kind);
+    return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
+  }
+  if (resolved.exists && !TakeOver(fd, target, resolved.status)) {
+    close(fd);
+    unlink(temporary.c_str());
+    return OverwriteInPlace(target, contents, kind);
+  }
+  bool done = WriteAll(fd, contents) && fsync(fd) == 0;
   int errorNumber = errno;
   if (close(fd) != 0 && done) {
     done = false;
@@ -86,10 +173,6 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
     unlink(temporary.c_str());
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
-  int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd >= 0) {
-    fsync(directoryFd);
-    close(directoryFd);
-  }
+  SyncDirectory(directory);
   return DosError::None;
 }

@@ -41,6 +41,14 @@ bool Available(DosFile& file, int& error) {
 }  // namespace
 
 int Dos::ReadLine(DosFile& file, ShortText<255>& line) {
+  return ReadText(file, line, false);
+}
+
+int Dos::ReadLineStart(DosFile& file, ShortText<255>& line) {
+  return ReadText(file, line, true);
+}
+
+int Dos::ReadText(DosFile& file, ShortText<255>& line, bool stopWhenFull) {
   line = "";
   if (!file.IsOpen()) return DosError::InvalidHandle;
   if (!file.readable) return DosError::AccessDenied;
@@ -51,8 +59,12 @@ int Dos::ReadLine(DosFile& file, ShortText<255>& line) {
     std::string_view block(file.textBuffer);
     std::size_t end = block.find_first_of(std::string_view("\r\x1a", 2), file.textPos);
     std::size_t stop = end == std::string_view::npos ? block.size() : end;
-    for (std::size_t i = file.textPos; i < stop && count < sizeof kept; ++i)
-      kept[count++] = block[i];
+    std::size_t i = file.textPos;
+    for (; i < stop && count < sizeof kept; ++i) kept[count++] = block[i];
+    if (stopWhenFull && count == sizeof kept) {
+      file.textPos = i;
+      break;
+    }
     file.textPos = stop;
     if (end == std::string_view::npos) continue;
     char c = block[end];

@@ -337,6 +337,12 @@ void InputDecoder::StepX10Mouse(std::uint8_t byte) {
 }
 
 void InputDecoder::StartUtf8(std::uint8_t lead) {
+  if (eightBit_) {
+    // A terminal that is not UTF-8 sends Latin-1: one byte a character (0x80-0x9F are controls).
+    if (lead >= 0xA0) EmitCharacter(lead);
+    Reset();
+    return;
+  }
   if (lead >= 0xC2 && lead <= 0xDF) {
     utf8Remaining_ = 1;
     utf8Value_ = lead & 0x1Fu;
@@ -372,14 +378,18 @@ void InputDecoder::StepUtf8(std::uint8_t byte) {
   utf8First_ = false;
   utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
   if (--utf8Remaining_ > 0) return;
+  EmitCharacter(utf8Value_);
+  Reset();
+}
+
+void InputDecoder::EmitCharacter(char32_t value) {
   // Only the upper half of the code page is typed: the glyphs of the control codes (☺ … ←, ⌂)
   // would otherwise read as Enter, Esc, Backspace or Tab.
-  const auto code = UnicodeToCp437(utf8Value_);
+  const auto code = UnicodeToCp437(value);
   if (code && *code >= 0x80) {
     const KeyStroke key{*code, 0, 0};
     EmitKey(altPrefix_ ? PcKeys::WithAlt(key) : key);
   }
-  Reset();
 }
 
 void InputDecoder::Settle() {
@@ -556,13 +566,25 @@ void InputDecoder::MouseEvent(int code, int x, int y, bool release) {
   if (code & (64 | 128)) return;  // wheel and extra buttons: the PC mouse has none
   static constexpr std::array<std::uint8_t, 4> ButtonBits = {1, 4, 2, 0};  // left, middle, right
   const std::uint8_t bit = ButtonBits[static_cast<std::size_t>(code & 3)];
+  // A button pressed beyond the PC's screen is no press on its edge cell: it and its release are
+  // left out, and the report only moves the pointer, which stays on the screen.
+  const bool outside = x < 1 || y < 1 || x - 1 > maxColumn_ || y - 1 > maxRow_;
   if (release) {
-    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ & ~bit) : 0;
+    const std::uint8_t released = bit != 0 ? bit : static_cast<std::uint8_t>(7);
+    buttonsHeld_ = static_cast<std::uint8_t>(buttonsHeld_ & ~released);
+    pressedOutside_ = static_cast<std::uint8_t>(pressedOutside_ & ~released);
   } else if (code & 32) {
     // Motion names a held button, or none at all (which also heals a lost release).
-    buttonsHeld_ = bit != 0 ? static_cast<std::uint8_t>(buttonsHeld_ | bit) : 0;
+    if (bit == 0) {
+      buttonsHeld_ = pressedOutside_ = 0;
+    } else if ((pressedOutside_ & bit) == 0) {
+      buttonsHeld_ |= bit;
+    }
+  } else if (outside) {
+    pressedOutside_ |= bit;
   } else {
     buttonsHeld_ |= bit;
+    pressedOutside_ = static_cast<std::uint8_t>(pressedOutside_ & ~bit);
   }
   unsigned modifiers = 0;
   if (code & 4) modifiers |= Modifier::Shift;

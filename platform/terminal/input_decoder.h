@@ -36,7 +36,10 @@ class InputDecoder {
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.
   void SetHeldModifiers(unsigned modifiers) { heldModifiers_ = modifiers; }
-  // Mouse reports are clamped to this many cells (default 80 x 50).
+  // Reads bytes 0xA0-0xFF as Latin-1 characters, one byte each, for a terminal that is not UTF-8.
+  void SetEightBitInput(bool on) { eightBit_ = on; }
+  // Mouse positions are clamped to this many cells (default 80 x 50); a press beyond them is
+  // reported as motion to the edge, not as a press there.
   void SetScreenSize(int columns, int rows);
 
   // How long a started CSI or SS3 sequence (or a UTF-8 character) waits for its next byte.
@@ -68,6 +71,7 @@ class InputDecoder {
   void StepX10Mouse(std::uint8_t byte);
   void StepUtf8(std::uint8_t byte);
   void StartUtf8(std::uint8_t lead);
+  void EmitCharacter(char32_t value);
   void Settle();
   void Enter(State state, int timeoutMs);
   void Reset();
@@ -89,6 +93,7 @@ class InputDecoder {
 
   int escDelayMs_;
   unsigned heldModifiers_ = 0;
+  bool eightBit_ = false;
   int maxColumn_ = 79, maxRow_ = 49;
   std::vector<ConsoleInput> decoded_;
 
@@ -109,6 +114,7 @@ class InputDecoder {
   bool utf8First_ = false;  // the next byte is the first continuation byte
 
   std::uint8_t buttonsHeld_ = 0;
+  std::uint8_t pressedOutside_ = 0;  // buttons pressed beyond the screen, not yet released
   int cursorReportsExpected_ = 0;
   std::optional<std::pair<int, int>> cursorReport_;
 };

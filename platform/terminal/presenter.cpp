@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/linux_console.h"
 
 namespace {
@@ -233,7 +234,7 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
     }
     MoveTo(out, row, column);
     SetPen(out, wanted[at].style);
-    AppendUtf8(out, Cp437ToUnicode(wanted[at].code));
+    AppendGlyph(out, wanted[at].code);
     shown[at] = wanted[at];
     // With autowrap off the cursor stays on the last column; take no chances on its position.
     if (column + 1 < Columns) {
@@ -271,12 +272,26 @@ void Presenter::PlaceCursor(std::string& out, const CursorState& wanted) {
         out += block ? "\x1b[2 q" : "\x1b[4 q";
       }
       cursor_.shape = wanted.shape;
+      shapeSent_ = true;
     }
     if (!cursor_.visible) out += "\x1b[?25h";
   } else if (cursor_.visible) {
     out += "\x1b[?25l";
   }
   cursor_.visible = wanted.visible;
+}
+
+void Presenter::AppendGlyph(std::string& out, std::uint8_t code) {
+  if (!eightBit_) {
+    AppendUtf8(out, Cp437ToUnicode(code));
+    return;
+  }
+  const FallbackGlyph glyph = FallbackFor(code);
+  if (glyph.lineDrawing != lineDrawing_) {
+    out += glyph.lineDrawing ? "\x1b(0" : "\x1b(B";
+    lineDrawing_ = glyph.lineDrawing;
+  }
+  out += glyph.byte;
 }
 
 std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
@@ -287,6 +302,10 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   if (full) StartFullRepaint(cells, video, pointer, rows);
   for (int row = 0; row < rows; ++row) {
     if (full || !RowAsShown(video, pointer, row)) DrawRow(cells, video, pointer, row);
+  }
+  if (lineDrawing_) {
+    cells += "\x1b(B";  // each frame ends in ASCII, whatever is written after it
+    lineDrawing_ = false;
   }
   lastBytes_ = video.bytes;
   lastMode_ = video.mode;

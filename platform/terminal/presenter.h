@@ -23,14 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/console.h"
 #include "platform/video_memory.h"
-
-// Resets the rendition (so that the clear leaves the terminal's default background), hides the
-// cursor and clears the whole screen.
-inline constexpr std::string_view ClearScreenSequence = "\x1b[0m\x1b[?25l\x1b[2J";
 
 class Presenter {
  public:
@@ -59,6 +54,10 @@ class Presenter {
   void SetSynchronizedOutput(bool on) { synchronizedOutput_ = on; }
   // Sets cursor shapes in the Linux console's form.
   void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+  // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
+  void SetEightBitOutput(bool on) { eightBit_ = on; }
+  // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
+  bool CursorShapeSent() const { return shapeSent_; }
 
   // How a cell of the page looks with the given attribute in the page's mode.
   static ShownCell Appearance(std::uint8_t code, std::uint8_t attribute, const VideoMemory& video);
@@ -93,6 +92,7 @@ class Presenter {
   std::string CursorMove(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
+  void AppendGlyph(std::string& out, std::uint8_t code);
 
   std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
   // The page as last rendered, so that unchanged rows cost a comparison.
@@ -104,6 +104,9 @@ class Presenter {
   bool fullRepaint_ = true;
   bool synchronizedOutput_ = false;
   bool linuxConsole_ = false;
+  bool shapeSent_ = false;
+  bool eightBit_ = false;
+  bool lineDrawing_ = false;  // the DEC line-drawing set is in G0
 
   // What the terminal is in, as far as known; a full repaint starts from a known state.
   CellStyle pen_;

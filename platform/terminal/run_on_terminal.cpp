@@ -1,11 +1,14 @@
 #include "platform/terminal/run_on_terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/program_exit.h"
 #include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_settings.h"
 #include "platform/terminal/tty.h"
 
 int RunOnTerminal(std::string_view program, const std::function<void(Pc&)>& run) {
@@ -13,15 +16,19 @@ int RunOnTerminal(std::string_view program, const std::function<void(Pc&)>& run)
   if (!CheckInteractiveTerminal(program)) return 1;
   PcSettings settings;
   std::string error;
-  if (!ReadPcSettings(settings, error)) {
+  auto fail = [&] {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return 1;
-  }
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open(settings.mouse, error);
-  if (!console) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
-    return 1;
-  }
+  };
+  if (!CanShowFullScreen(std::getenv("TERM"), error)) return fail();
+  if (!ReadPcSettings(settings, error)) return fail();
+  settings.mouse =
+      WantMouse(settings.mouse, std::getenv("VOR_MOUSE"), std::getenv("STY"), std::getenv("TMUX"));
+  const std::optional<int> escDelayMs = ParseEscDelay(std::getenv("ESCDELAY"), error);
+  if (!escDelayMs) return fail();
+  std::unique_ptr<TerminalConsole> console =
+      TerminalConsole::Open(settings.mouse, *escDelayMs, error);
+  if (!console) return fail();
   HostClock clock;
   Pc pc(*console, clock, std::move(settings));
   try {

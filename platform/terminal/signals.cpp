@@ -24,7 +24,7 @@ std::atomic<int> restoreFd{-1};
 std::atomic<bool> modesEntered{false};
 // Written before modesEntered is set, read by the handlers after.
 termios savedSettings{};
-std::string_view restoreBytes;
+std::atomic<const std::string*> restoreBytes{nullptr};
 
 int wakeRead = -1;
 bool atExitRegistered = false;
@@ -51,8 +51,11 @@ void Wake() {
 void RestoreAtOnce() {
   if (!modesEntered.exchange(false)) return;
   const int fd = restoreFd.load();
+  const std::string* bytes = restoreBytes.load();
   if (fd < 0) return;
-  [[maybe_unused]] ssize_t ignored = write(fd, restoreBytes.data(), restoreBytes.size());
+  if (bytes != nullptr) {
+    [[maybe_unused]] ssize_t ignored = write(fd, bytes->data(), bytes->size());
+  }
   tcsetattr(fd, TCSADRAIN, &savedSettings);
 }
 
@@ -134,11 +137,15 @@ void Close() {
   wakeRead = -1;
 }
 
-void SetRestore(int fd, const termios& settings, std::string_view bytes) {
+void SetRestore(int fd, const termios& settings, const std::string* bytes) {
   modesEntered = false;
   savedSettings = settings;
   restoreBytes = bytes;
   restoreFd = fd;
+}
+
+void SetRestoreBytes(const std::string* bytes) {
+  restoreBytes = bytes;
 }
 
 void SetModesEntered(bool entered) {

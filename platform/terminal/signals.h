@@ -5,7 +5,7 @@
 
 #include <termios.h>
 
-#include <string_view>
+#include <string>
 
 namespace TerminalSignals {
 
@@ -15,8 +15,9 @@ bool Open();
 void Close();
 
 // What the crash, exit and second-request handlers write to `fd` and the settings they give back;
-// the bytes must outlive the handlers.
-void SetRestore(int fd, const termios& settings, std::string_view bytes);
+// the bytes must outlive the handlers, and SetRestoreBytes swaps them at once.
+void SetRestore(int fd, const termios& settings, const std::string* bytes);
+void SetRestoreBytes(const std::string* bytes);
 // Whether the terminal is in the program's modes, so that the handlers have something to undo.
 void SetModesEntered(bool entered);
 

@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr int DefaultEscDelayMs = 30;
-
-// ESCDELAY in milliseconds, as curses programs read it.
-int EscDelayMs() {
-  const std::optional<long> value = EnvironmentNumber("ESCDELAY");
-  if (!value || *value < 0) return DefaultEscDelayMs;
-  return static_cast<int>(std::min(*value, 10000L));
-}
-
 int RowsFor(const TerminalSize& size) {
   return TallestTextRows(size.rows);
 }
@@ -33,7 +24,7 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   const std::string text = "Please make the terminal at least " +
                            std::to_string(VideoMemory::Columns) + " x " +
                            std::to_string(rowsNeeded);
-  std::string out(ClearScreenSequence);
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::size_t start = 0;
   int row = 1;
@@ -53,9 +44,17 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, std::string& error) {
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, EscDelayMs()));
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayMs,
+                                                       std::string& error) {
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
+  const ProbeAnswers& answers = console->tty_.Answers();
+  // A terminal that did not answer in time may still answer: that is a report, not a key.
+  if (!answers.complete) console->decoder_.ExpectCursorReport();
+  console->presenter_.SetEightBitOutput(!answers.utf8);
+  console->decoder_.SetEightBitInput(!answers.utf8);
+  const std::string typed = console->tty_.TakeProbeInput();
+  console->decoder_.Feed(typed.data(), typed.size(), NowMs());
   console->size_ = console->tty_.Size();
   console->rows_ = RowsFor(console->size_);
   console->decoder_.SetScreenSize(VideoMemory::Columns, console->rows_);
@@ -112,6 +111,7 @@ void TerminalConsole::Show() {
   noticeShown_ = false;
   const std::string bytes = presenter_.Render(frame_, pointer_);
   if (!bytes.empty()) tty_.Write(bytes);
+  if (presenter_.CursorShapeSent()) tty_.NoteCursorShapeSet();
 }
 
 void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {

@@ -19,9 +19,9 @@
 
 class TerminalConsole final : public Console {
  public:
-  // Takes over the controlling terminal (mouse reporting unless `mouse` is false); nothing and a
-  // message when there is no terminal to take.
-  static std::unique_ptr<TerminalConsole> Open(bool mouse, std::string& error);
+  // Takes over the controlling terminal (mouse reporting unless `mouse` is false, a lone Esc
+  // settled after escDelayMs); nothing and a message when there is no terminal to take.
+  static std::unique_ptr<TerminalConsole> Open(bool mouse, int escDelayMs, std::string& error);
   ~TerminalConsole() override = default;
 
   void Present(const VideoMemory& video, const PointerView& pointer) override;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,42 +16,88 @@
 #include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_probe.h"
 
 namespace {
 
 // The modes, each switched off in the reverse order of switching on. The crash handler writes the
-// whole way back as one fixed string.
-#define VOR_CSI "\x1b["
-#define VOR_ENTER_SCREEN VOR_CSI "?1049h" VOR_CSI "?7l"
-#define VOR_MOUSE_ON VOR_CSI "?1000h" VOR_CSI "?1003h" VOR_CSI "?1006h"
-#define VOR_LEAVE_DRAWING VOR_CSI "?2026l" VOR_CSI "0m" VOR_CSI "0 q" VOR_CSI "?25h"
-// The Linux console sets the cursor shape in a form of its own and knows no synchronized output.
-#define VOR_LEAVE_DRAWING_LINUX VOR_CSI "0m" VOR_CSI "?0c" VOR_CSI "?25h"  // see linux_console.h
-#define VOR_MOUSE_OFF VOR_CSI "?1006l" VOR_CSI "?1003l" VOR_CSI "?1000l"
-#define VOR_LEAVE_SCREEN VOR_CSI "?7h" VOR_CSI "?1049l"
-
-constexpr std::string_view EnterScreen = VOR_ENTER_SCREEN;
-constexpr std::string_view MouseOn = VOR_MOUSE_ON;
-constexpr std::string_view LeaveDrawing = VOR_LEAVE_DRAWING;
-constexpr std::string_view LeaveDrawingLinux = VOR_LEAVE_DRAWING_LINUX;
-constexpr std::string_view MouseOff = VOR_MOUSE_OFF;
-constexpr std::string_view LeaveScreen = VOR_LEAVE_SCREEN;
-constexpr std::string_view CrashRestore = VOR_LEAVE_DRAWING VOR_MOUSE_OFF VOR_LEAVE_SCREEN;
-constexpr std::string_view CrashRestoreLinux =
-    VOR_LEAVE_DRAWING_LINUX VOR_MOUSE_OFF VOR_LEAVE_SCREEN;
-constexpr std::string_view CursorReportRequest = VOR_CSI "6n";
+// whole way back as one string, made when the terminal is taken.
+constexpr std::string_view Csi = "\x1b[";
+constexpr std::string_view EnterScreen = "\x1b[?1049h\x1b[?7l";
+// xterm sends Alt+key as ESC and the key while 1036 (metaSendsEscape) is on, not as an 8-bit
+// character; its own setting is saved on entry and put back on leaving.
+constexpr std::string_view EnterAltAsEscape = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view LeaveAltAsEscape = "\x1b[?1036r";
+constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// The ASCII set back in G0 (the frames may have left the line-drawing set in), no rendition.
+constexpr std::string_view LeaveDrawing = "\x1b[?2026l\x1b(B\x1b[0m";
+// The Linux console knows no synchronized output and sets the cursor shape in a form of its own;
+// its default shape is always put back.
+constexpr std::string_view LeaveDrawingLinux = "\x1b(B\x1b[0m";
+constexpr std::string_view ShowCursor = "\x1b[?25h";
+// Cleared before leaving, for a terminal without an alternate screen (GNU screen with altscreen
+// off), where the last frame would otherwise stay under the shell's prompt.
+constexpr std::string_view LeaveScreen = "\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
+constexpr std::string_view CursorReportRequest = "\x1b[6n";
+constexpr std::string_view ShapeRequest = "\x1bP$q q\x1b\\";
 
 constexpr int DrainTimeoutMs = 200;
+constexpr int DrainQuietMs = 20;
+constexpr int ProbeTimeoutMs = 300;
 
 bool ttyOpen = false;
 // Given back on restore; the signal handlers hold a copy of their own.
 termios savedSettings{};
+// The way back as the crash handler writes it, with and without the cursor shape put back.
+std::string crashRestore, crashRestoreWithShape;
 
 // A size from the environment: 1 to 9999, else 0.
 int EnvironmentSize(const char* name) {
   const std::optional<long> value = EnvironmentNumber(name);
   return value && *value > 0 && *value < 10000 ? static_cast<int>(*value) : 0;
 }
+
+// Waits up to timeoutMs for input and reads it: the count, 0 when none came (or on an error).
+ssize_t ReadWithin(int fd, char* buffer, std::size_t size, std::uint64_t timeoutMs) {
+  for (;;) {
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(timeoutMs));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (entry.revents & POLLIN) == 0) return 0;
+    const ssize_t count = read(fd, buffer, size);
+    if (count < 0 && errno == EINTR) continue;
+    return std::max<ssize_t>(count, 0);
+  }
+}
+
+// Finds the end of a cursor position report (ESC [ row ; column R) in a stream of bytes.
+class PositionReportScanner {
+ public:
+  // True when c ends a report.
+  bool Ends(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    if (c == '\x1b') {
+      seen_ = Seen::Escape;
+    } else if (seen_ == Seen::Escape && c == '[') {
+      seen_ = Seen::Bracket;
+    } else if ((seen_ == Seen::Bracket || seen_ == Seen::Row) && digit) {
+      seen_ = Seen::Row;
+    } else if (seen_ == Seen::Row && c == ';') {
+      seen_ = Seen::Semicolon;
+    } else if ((seen_ == Seen::Semicolon || seen_ == Seen::Column) && digit) {
+      seen_ = Seen::Column;
+    } else if (seen_ == Seen::Column && c == 'R') {
+      return true;
+    } else {
+      seen_ = Seen::Nothing;
+    }
+    return false;
+  }
+
+ private:
+  enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen_ = Seen::Nothing;
+};
 
 }  // namespace
 
@@ -93,10 +140,38 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   savedSettings = saved;
   mouse_ = mouseReporting;
   linuxConsole_ = IsLinuxConsole();
-  TerminalSignals::SetRestore(fd_, savedSettings, linuxConsole_ ? CrashRestoreLinux : CrashRestore);
+  answers_ = ProbeAnswers{};
+  shapeSet_ = false;
+  crashRestore = WayBack(false);
+  TerminalSignals::SetRestore(fd_, savedSettings, &crashRestore);
   TerminalSignals::Install();
   Enter();
+  Probe();
+  crashRestoreWithShape = WayBack(true);
   return true;
+}
+
+std::string Tty::WayBack(bool withShape) const {
+  std::string bytes(linuxConsole_ ? LeaveDrawingLinux : LeaveDrawing);
+  if (linuxConsole_) {
+    bytes += LinuxCursorDefault;
+  } else if (withShape) {
+    // The shape the terminal reported at start; the terminal's default where it did not say.
+    bytes += Csi;
+    bytes += std::to_string(answers_.cursorShape.value_or(0));
+    bytes += " q";
+  }
+  bytes += ShowCursor;
+  if (mouse_) bytes += MouseOff;
+  if (!linuxConsole_) bytes += LeaveAltAsEscape;
+  bytes += LeaveScreen;
+  return bytes;
+}
+
+void Tty::NoteCursorShapeSet() {
+  if (shapeSet_) return;
+  shapeSet_ = true;
+  TerminalSignals::SetRestoreBytes(&crashRestoreWithShape);
 }
 
 void Tty::Enter() {
@@ -112,60 +187,81 @@ void Tty::Enter() {
   tcsetattr(fd_, TCSADRAIN, &raw);
   TerminalSignals::SetModesEntered(true);
   std::string modes(EnterScreen);
+  if (!linuxConsole_) modes += EnterAltAsEscape;
   if (mouse_) modes += MouseOn;
   Write(modes);
   entered_ = true;
 }
 
+// Writes the probe and reads the answers until the position report, which is asked for last, or
+// until the terminal has had time enough; whatever else arrives is kept as input.
+void Tty::Probe() {
+  std::string request(ProbeCharacter);
+  if (!linuxConsole_) request += ShapeRequest;  // the Linux console would print the request
+  request += CursorReportRequest;
+  if (!Write(request)) return;
+  const std::uint64_t deadline = HostMonotonicMs() + ProbeTimeoutMs;
+  std::string received;
+  for (;;) {
+    answers_ = ParseProbeAnswers(received);
+    if (answers_.complete) break;
+    const std::uint64_t now = HostMonotonicMs();
+    if (now >= deadline) break;
+    char buffer[256];
+    const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer, deadline - now);
+    if (count <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  answers_ = ParseProbeAnswers(received);
+}
+
+std::string Tty::TakeProbeInput() {
+  return std::move(answers_.otherInput);
+}
+
 void Tty::Restore() {
   if (!entered_) return;
-  Write(linuxConsole_ ? LeaveDrawingLinux : LeaveDrawing);
+  std::string drawing(linuxConsole_ ? LeaveDrawingLinux : LeaveDrawing);
+  if (linuxConsole_) {
+    drawing += LinuxCursorDefault;
+  } else if (shapeSet_) {
+    drawing += Csi;
+    drawing += std::to_string(answers_.cursorShape.value_or(0));
+    drawing += " q";
+  }
+  drawing += ShowCursor;
+  Write(drawing);
   if (mouse_) {
     Write(MouseOff);
     DrainInput();
   }
+  if (!linuxConsole_) Write(LeaveAltAsEscape);
   Write(LeaveScreen);
   tcsetattr(fd_, TCSADRAIN, &savedSettings);
   TerminalSignals::SetModesEntered(false);
   entered_ = false;
 }
 
-// Mouse reports already on their way would land in the shell: ask for the cursor position and
-// discard everything up to the answer, which comes after them.
+// Mouse reports already on their way would land in the shell. A terminal that answered the
+// position request at start is asked again, and everything up to the answer, which comes after
+// them, is discarded; any other is asked nothing (a late answer would reach the shell) and what
+// arrives until input has been quiet a moment is discarded.
 void Tty::DrainInput() {
-  if (!Write(CursorReportRequest)) return;
+  const bool ask = answers_.answersPosition;
+  if (ask && !Write(CursorReportRequest)) return;
   const std::uint64_t deadline = HostMonotonicMs() + DrainTimeoutMs;
-  enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen = Seen::Nothing;
+  PositionReportScanner scanner;
   for (;;) {
     const std::uint64_t now = HostMonotonicMs();
     if (now >= deadline) return;
     const std::uint64_t left = deadline - now;
-    pollfd entry{fd_, POLLIN, 0};
-    const int ready = poll(&entry, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (entry.revents & POLLIN) == 0) return;
     char buffer[256];
-    const ssize_t count = read(fd_, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer,
+                                     ask ? left : std::min<std::uint64_t>(left, DrainQuietMs));
     if (count <= 0) return;
+    if (!ask) continue;
     for (ssize_t i = 0; i < count; ++i) {
-      const char c = buffer[i];
-      const bool digit = c >= '0' && c <= '9';
-      if (c == '\x1b') {
-        seen = Seen::Escape;
-      } else if (seen == Seen::Escape && c == '[') {
-        seen = Seen::Bracket;
-      } else if ((seen == Seen::Bracket || seen == Seen::Row) && digit) {
-        seen = Seen::Row;
-      } else if (seen == Seen::Row && c == ';') {
-        seen = Seen::Semicolon;
-      } else if ((seen == Seen::Semicolon || seen == Seen::Column) && digit) {
-        seen = Seen::Column;
-      } else if (seen == Seen::Column && c == 'R') {
-        return;
-      } else {
-        seen = Seen::Nothing;
-      }
+      if (scanner.Ends(buffer[i])) return;
     }
   }
 }

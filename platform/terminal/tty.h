@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_probe.h"
+
 // Whether standard input and output are both terminals; when not, says so on stderr (naming the
 // program) and gives false, and the program ends with status 1.
 bool CheckInteractiveTerminal(std::string_view program);
@@ -35,6 +37,12 @@ class Tty {
   void Enter();
 
   int Fd() const { return fd_; }
+  // What the terminal answered at start (see terminal_probe.h).
+  const ProbeAnswers& Answers() const { return answers_; }
+  // Keys that arrived while the terminal was being probed, for the decoder (once).
+  std::string TakeProbeInput();
+  // The program has set a cursor shape: the way back puts the user's own shape back.
+  void NoteCursorShapeSet();
 
   TerminalSize Size() const;
   // Writes all of the bytes (partial writes and EAGAIN retried); false when the terminal is gone.
@@ -46,10 +54,15 @@ class Tty {
 
  private:
   void Close();
+  void Probe();
   void DrainInput();
+  // The whole way back, as the crash handler writes it.
+  std::string WayBack(bool withShape) const;
 
   int fd_ = -1;
   bool mouse_ = false;
   bool linuxConsole_ = false;
   bool entered_ = false;
+  bool shapeSet_ = false;
+  ProbeAnswers answers_;
 };

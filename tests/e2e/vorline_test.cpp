@@ -144,6 +144,9 @@ TEST(Vorline, StartsThatCannotGoOnEndWithAMessageAndStatusOne) {
       {"outside every drive", {"VOR_DRIVES=C=" + elsewhere}, "lies on no drive"},
       {"malformed drive map", {"VOR_DRIVES=C:/nowhere"}, "VOR_DRIVES"},
       {"missing drive directory", {"VOR_DRIVES=C=/no/such/directory"}, "VOR_DRIVES"},
+      {"unknown drive kind", {"VOR_DRIVES=C=/dir:floppy"}, "unknown kind \"floppy\""},
+      {"malformed Esc delay", {"ESCDELAY=30ms"}, "ESCDELAY: \"30ms\""},
+      {"dumb terminal", {"TERM=dumb"}, "cannot show a full screen"},
   };
   for (const Case& c : cases) {
     TerminalHarness h;
@@ -156,6 +159,10 @@ TEST(Vorline, StartsThatCannotGoOnEndWithAMessageAndStatusOne) {
     std::string why;
     EXPECT_TRUE(h.TerminalRestored(&why)) << c.name << ": " << why;
     EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF")) << c.name;
+    // Settings are refused before the terminal is taken: no escape sequence went out.
+    if (&c != &cases[0]) {
+      EXPECT_EQ(h.Output().find('\x1b'), std::string::npos) << c.name;
+    }
   }
 }
 

@@ -248,6 +248,13 @@ void TerminalHarness::Kill(int signal) {
   if (pid_ > 0 && !exit_) ::kill(pid_, signal);
 }
 
+void TerminalHarness::Preset(std::string_view bytes) {
+  feeding_ = true;
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  feeding_ = false;
+  replies_.clear();
+}
+
 void TerminalHarness::Feed(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
   lastOutput_ = Clock::now();

@@ -73,6 +73,9 @@ class TerminalHarness {
   bool Start(const std::string& program, const std::vector<std::string>& args = {},
              const std::vector<std::string>& env = {}, const std::string& cwd = {});
   pid_t Pid() const { return pid_; }
+  // Puts the emulated terminal in a state of the user's own before the program starts, as though
+  // these bytes had been written to it (a cursor shape, say); not part of Output().
+  void Preset(std::string_view bytes);
   const std::string& Error() const { return error_; }
 
   // Input, written to the pty master as a terminal would send it.

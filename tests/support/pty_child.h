@@ -87,6 +87,8 @@ class PtyChild {
     size.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &size);
   }
+  // How position requests are answered from the next read on; empty: they are not.
+  void AnswerPositions(std::string answer) { positionAnswer_ = std::move(answer); }
   void Send(const std::string& bytes) {
     [[maybe_unused]] ssize_t ignored = write(master_, bytes.data(), bytes.size());
   }
@@ -139,7 +141,7 @@ class PtyChild {
     output_.append(buffer, static_cast<std::size_t>(count));
     for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
       answered_ = at + 4;
-      Send("\x1b[1;1R");
+      if (!positionAnswer_.empty()) Send(positionAnswer_);
     }
     return true;
   }
@@ -149,4 +151,5 @@ class PtyChild {
   bool reaped_ = false;
   std::string output_;
   std::size_t answered_ = 0;
+  std::string positionAnswer_ = "\x1b[1;1R";
 };

@@ -46,6 +46,22 @@ TEST_F(DosDriveMap, BadValuesAreErrorsNamingTheSetting) {
   }
 }
 
+TEST_F(DosDriveMap, MessagesNameTheKindAndCutLongValues) {
+  const std::string c = Host("c");
+  MakeHostDir("with:colon");
+  std::string error;
+  EXPECT_FALSE(ParseDriveMap("C=" + c + ":floppy", error));
+  EXPECT_NE(error.find("drive C: has the unknown kind \"floppy\""), std::string::npos) << error;
+  // A colon that is part of an existing directory's name is no kind.
+  auto drives = ParseDriveMap("C=" + Host("with:colon"), error);
+  ASSERT_TRUE(drives) << error;
+  EXPECT_EQ(drives->front().root, Host("with:colon"));
+  const std::string huge = "C" + std::string(100000, 'x');
+  EXPECT_FALSE(ParseDriveMap(huge, error));
+  EXPECT_LT(error.size(), 200u);
+  EXPECT_NE(error.find("(100001 characters)"), std::string::npos) << error;
+}
+
 TEST(DosDefaultDriveMap, HomeIsCAndTheRootIsZ) {
   auto drives = DefaultDriveMap();
   ASSERT_GE(drives.size(), 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include "unit/dos/fixture.h"
@@ -189,4 +190,94 @@ TEST_F(DosFiles, BlockReadsContinueAfterTextLines) {
   ASSERT_EQ(d.Write(file, "ST", 2, got), 0);
   d.Close(file);
   EXPECT_EQ(ReadHost("c/mixed.txt"), "line one\r\nreST");
+}
+
+namespace {
+
+// Runs `work` in a child process as an ordinary user (nobody when the tests run as root, whom no
+// permission stops) and gives its exit status, or -1.
+template <typename Work>
+int RunAsOrdinaryUser(Work work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(work());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST_F(DosFiles, ReplaceFileWritesInPlaceWhereANewFileCouldNotStandInForTheOld) {
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  const gid_t group = geteuid() == 0 ? 65534 : getegid();
+  // A writable file in a directory the user cannot write.
+  MakeHostDir("c/locked");
+  WriteHost("c/locked/vor_dif.inf", "old line");
+  ASSERT_EQ(chown(Host("c/locked/vor_dif.inf").c_str(), user, group), 0);
+  ASSERT_EQ(chmod(Host("c/locked").c_str(), 0555), 0);
+  // A file of root's that anyone may write, in a directory anyone may write.
+  MakeHostDir("c/shared");
+  ASSERT_EQ(chmod(Host("c/shared").c_str(), 0777), 0);
+  WriteHost("c/shared/vor_dif.inf", "old line");
+  ASSERT_EQ(chmod(Host("c/shared/vor_dif.inf").c_str(), 0666), 0);
+  // A file with a second name.
+  MakeHostDir("c/linked");
+  WriteHost("c/linked/vor_dif.inf", "old line");
+  ASSERT_EQ(link(Host("c/linked/vor_dif.inf").c_str(), Host("c/other.txt").c_str()), 0);
+  ASSERT_EQ(chmod(top_.c_str(), 0755), 0);
+
+  struct Case {
+    std::string directory;
+    bool asOrdinaryUser;
+  };
+  std::vector<Case> cases = {{"locked", true}, {"linked", false}};
+  if (geteuid() == 0) cases.push_back({"shared", true});  // another owner needs two users
+  for (const Case& c : cases) {
+    const std::string file = "c/" + c.directory + "/vor_dif.inf";
+    struct stat before {};
+    ASSERT_EQ(stat(Host(file).c_str(), &before), 0);
+    const std::string dosPath = "C:\\" + c.directory + "\\VOR_DIF.INF";
+    auto replace = [&] {
+      Dos d({Drive{'C', Host("c"), DriveKind::Fixed}});
+      return d.ReplaceFile(dosPath, "new line");
+    };
+    const int result = c.asOrdinaryUser ? RunAsOrdinaryUser(replace) : replace();
+    EXPECT_EQ(result, 0) << c.directory;
+    EXPECT_EQ(ReadHost(file), "new line") << c.directory;
+    struct stat after {};
+    ASSERT_EQ(stat(Host(file).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.directory;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.directory;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.directory;
+    EXPECT_EQ(HostNames("c/" + c.directory), std::vector<std::string>{"vor_dif.inf"});
+  }
+  EXPECT_EQ(ReadHost("c/other.txt"), "new line");  // the other name sees the new line
+  chmod(Host("c/locked").c_str(), 0755);
+}
+
+TEST_F(DosFiles, StaleTemporaryFilesOfProcessesThatAreGoneAreRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  auto name = [](pid_t pid) {
+    char text[64];
+    std::snprintf(text, sizeof text, ".vor-%x-1-abc", static_cast<unsigned>(pid));
+    return std::string(text);
+  };
+  const std::string stale = name(gone), ours = name(getpid()), living = name(getppid());
+  for (const std::string& file : {stale, ours, living, std::string(".vor-zz-1-1"),
+                                  std::string("vor-1-1-1"), std::string("keep.txt")})
+    WriteHost("c/" + file, "x");
+  MakeHostDir("c/" + name(gone) + "d");  // only regular files are removed
+  Dos& d = MakeDos();
+  ASSERT_EQ(d.RemoveStaleTemporaryFiles("C:"), 0);
+  std::vector<std::string> expected = {living,        ours,       name(gone) + "d",
+                                       ".vor-zz-1-1", "keep.txt", "vor-1-1-1"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(HostNames("c"), expected);
+  EXPECT_EQ(d.RemoveStaleTemporaryFiles("C:\\NODIR"), DosError::PathNotFound);
 }

@@ -190,3 +190,26 @@ TEST_F(DosPaths, EscapesNeverStandForASlashOrANul) {
   EXPECT_TRUE(HostNames("c/sub").empty());
   EXPECT_EQ(HostNames("c"), (std::vector<std::string>{"out", "out%2Fnew.txt", "sub", "sub%00x"}));
 }
+
+TEST_F(DosPaths, AWorkingDirectoryPastTheHostsLimitIsTooDeepNotOffTheDrives) {
+  // Made and entered step by step, since no single path may name it.
+  std::filesystem::path saved = std::filesystem::current_path();
+  ASSERT_EQ(chdir(Host("c").c_str()), 0);
+  const std::string step(200, 'd');
+  for (int depth = 0; depth < 25; ++depth) {
+    ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(step.c_str()), 0);
+  }
+  Dos d({Drive{'C', Host("c"), DriveKind::Fixed}});
+  const bool tooDeep = d.CurrentDirectoryTooDeep();
+  const int drive = d.CurrentDrive();
+  for (int depth = 0; depth < 25; ++depth) {  // removed on the way back up, for the same reason
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(step.c_str()), 0);
+  }
+  std::filesystem::current_path(saved);
+  EXPECT_TRUE(tooDeep);
+  EXPECT_EQ(drive, -1);
+  Dos shallow({Drive{'C', Host("c"), DriveKind::Fixed}});
+  EXPECT_FALSE(shallow.CurrentDirectoryTooDeep());
+}

@@ -74,3 +74,29 @@ TEST_F(DosText, ReadingPastTheEndGivesEmptyLines) {
   EXPECT_EQ(d.ReadLine(file, line), DosError::InvalidHandle);
   EXPECT_TRUE(d.TextEof(file));
 }
+
+TEST_F(DosText, TheStartOfALineStopsReadingOnceItIsFull) {
+  // Table: the file, what ReadLineStart keeps.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"short\r\nnext", "short"},
+      {std::string(255, 'a') + "\r\nnext", std::string(255, 'a')},
+      {"eof\x1A" + std::string(10, 'b'), "eof"},
+  };
+  for (const auto& [contents, kept] : cases) {
+    DosFile file;
+    ASSERT_NO_FATAL_FAILURE(MakeDosAndOpen("s.txt", contents, OpenMode::Read, file));
+    ShortText<255> line;
+    ASSERT_EQ(dos().ReadLineStart(file, line), 0);
+    EXPECT_EQ(line, kept);
+    dos().Close(file);
+  }
+  // A line of 8 MB: one block read, not the whole file.
+  DosFile file;
+  ASSERT_NO_FATAL_FAILURE(
+      MakeDosAndOpen("huge.txt", std::string(8 << 20, 'h'), OpenMode::Read, file));
+  ShortText<255> line;
+  ASSERT_EQ(dos().ReadLineStart(file, line), 0);
+  EXPECT_EQ(line, std::string(255, 'h'));
+  EXPECT_LE(lseek(file.fd, 0, SEEK_CUR), 64 * 1024);
+  dos().Close(file);
+}

@@ -267,6 +267,22 @@ TEST(InputDecoder, Utf8TextMapsToCodePage437) {
   EXPECT_EQ(out[0].key.character, '(');
 }
 
+TEST(InputDecoder, EightBitInputReadsLatin1) {
+  InputDecoder decoder;
+  decoder.SetEightBitInput(true);
+  // é ü ß, Alt+é (Esc-prefixed), a C1 control dropped, then plain ASCII.
+  const auto out = Decode(decoder,
+                          "\xe9\xfc\xdf\x1b\xe9\x85"
+                          "a");
+  ASSERT_EQ(out.size(), 5u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 130);
+  EXPECT_EQ(out[1].key.character, 129);
+  EXPECT_EQ(out[2].key.character, 225);
+  EXPECT_EQ(out[3].key.character, 130);
+  EXPECT_NE(out[3].key.shift, 0);  // with Alt
+  EXPECT_EQ(out[4].key.character, 'a');
+}
+
 TEST(InputDecoder, UnknownAndForeignSequencesAreSwallowedWhole) {
   const std::string overlongDigits = "\x1b[" + std::string(500, '9') + "A";
   std::string manyParameters = "\x1b[";
@@ -480,12 +496,30 @@ TEST_F(InputDecoderMouse, ModifiersMotionHealsLostReleaseAndWheelIsIgnored) {
 }
 
 TEST_F(InputDecoderMouse, CoordinatesAreClampedToTheScreen) {
-  Check("\x1b[<0;500;300M", {{79, 49, 1, 0}});
+  Check("\x1b[<0;500;300M", {{79, 49, 0, 0}});  // a press beyond the screen only moves
+  Check("\x1b[<0;500;300m", {{79, 49, 0, 0}});
   decoder.SetScreenSize(80, 25);
-  Check("\x1b[<32;81;26M", {{79, 24, 1, 0}});
+  Check("\x1b[<0;80;25M", {{79, 24, 1, 0}});   // the edge cell itself
+  Check("\x1b[<32;81;26M", {{79, 24, 1, 0}});  // dragged out, still held
   Check("\x1b[<0;0;0m", {{0, 0, 0, 0}});
-  Check("\x1b[<0;99999999999999999999;7M", {{79, 6, 1, 0}});
+  Check("\x1b[<0;99999999999999999999;7M", {{79, 6, 0, 0}});
   Check("\x1b[<0;1;1;1M\x1b[<0;1M", {});  // wrong number of parameters
+}
+
+TEST_F(InputDecoderMouse, APressBeyondTheScreenIsNoPressOnItsEdge) {
+  decoder.SetScreenSize(80, 25);
+  // Table: a click at column 85, row 27, dragged onto the screen and released there: no button
+  // is ever held.
+  Check("\x1b[<0;85;27M", {{79, 24, 0, 0}});
+  Check("\x1b[<32;80;25M", {{79, 24, 0, 0}});
+  Check("\x1b[<32;40;10M", {{39, 9, 0, 0}});
+  Check("\x1b[<0;40;10m", {{39, 9, 0, 0}});
+  // The right button pressed beyond the screen while the left is held inside.
+  Check("\x1b[<0;10;10M", {{9, 9, 1, 0}});
+  Check("\x1b[<2;90;10M", {{79, 9, 1, 0}});
+  Check("\x1b[<2;90;10m", {{79, 9, 1, 0}});
+  Check("\x1b[<0;90;10m", {{79, 9, 0, 0}});  // the inside press is released even outside
+  Check("\x1b[<0;10;10M", {{9, 9, 1, 0}});   // and a later press inside counts again
 }
 
 TEST_F(InputDecoderMouse, X10Reports) {
@@ -497,12 +531,12 @@ TEST_F(InputDecoderMouse, X10Reports) {
   Check(x10(32, 12, 5), {{11, 4, 1, 0}});
   Check(x10(2 + 16, 12, 5), {{11, 4, 3, Ctrl}});
   Check(x10(3, 12, 5), {{11, 4, 0, 0}});  // a release lets go of every button
-  Check(x10(0, 223, 223), {{79, 49, 1, 0}});
+  Check(x10(0, 223, 223), {{79, 49, 0, 0}});
   Check(x10(64, 5, 5), {});
   // Split across reads.
   const std::string press = x10(1, 2, 3);
   Check(press.substr(0, 4), {});
-  Check(press.substr(4), {{1, 2, 5, 0}});
+  Check(press.substr(4), {{1, 2, 4, 0}});  // the press beyond the screen holds nothing
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The presenter's bytes fed into a terminal emulator (libvterm), whose screen is then compared with
 // video memory cell by cell.
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/glyph_fallback.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -18,9 +19,9 @@ constexpr int Columns = VideoMemory::Columns;
 // A terminal emulator of the given size that remembers the cursor properties it was sent.
 class Terminal {
  public:
-  Terminal(int rows, int columns) : rows_(rows), columns_(columns) {
+  Terminal(int rows, int columns, bool utf8 = true) : rows_(rows), columns_(columns) {
     vt_ = vterm_new(rows, columns);
-    vterm_set_utf8(vt_, 1);
+    vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     callbacks_.settermprop = &Terminal::SetTermProp;
@@ -162,6 +163,51 @@ TEST(Presenter, ShowsEveryCodeAsItsGlyphAndNoControlByte) {
   EXPECT_EQ(terminal.Glyph(1, 127 - 80), U'\u2302');    // 7Fh ⌂
   EXPECT_EQ(terminal.Glyph(2, 0xDB - 160), U'\u2588');  // DBh █
   EXPECT_EQ(terminal.Glyph(3, 0xFF - 240), U'\u00A0');  // FFh no-break space
+}
+
+TEST(Presenter, ATerminalThatIsNotUtf8GetsLineDrawingAndLatin1) {
+  VideoMemory video;
+  Fill(video, ' ', 0x07);
+  for (int code = 0; code < 256; ++code) {
+    Put(video, code % Columns, code / Columns, static_cast<std::uint8_t>(code), 0x07);
+  }
+  Presenter presenter;
+  presenter.SetEightBitOutput(true);
+  const std::string bytes = presenter.Render(video, PointerView{});
+  // Nothing a terminal could take as a C1 control (UTF-8 bytes would be).
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    ASSERT_FALSE(c >= 0x80 && c < 0xA0) << static_cast<int>(c);
+  }
+  EXPECT_EQ(bytes.rfind("\x1b(B"), bytes.rfind("\x1b("));  // the frame ends in ASCII
+  Terminal terminal(25, 80, false);
+  terminal.Feed(bytes);
+  struct Case {
+    std::uint8_t code;
+    char32_t shown;
+  };
+  const Case cases[] = {
+      {0xC9, U'\u250C'}, {0xBB, U'\u2510'}, {0xC8, U'\u2514'}, {0xBC, U'\u2518'},  // ╔╗╚╝ single
+      {0xCD, U'\u2500'}, {0xBA, U'\u2502'}, {0xDA, U'\u250C'}, {0xC5, U'\u253C'},
+      {0xB1, U'\u2592'},                                                      // ▒
+      {'A', U'A'},       {0x10, U'>'},      {0xE3, U'p'},      {0xDB, U'#'},  // nearest
+      {0x00, U' '},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal.Glyph(c.code / Columns, c.code % Columns), c.shown)
+        << "code " << static_cast<int>(c.code);
+  }
+  // Every row stays within its 80 columns: the row after the last code is untouched.
+  EXPECT_EQ(terminal.Glyph(3, 79), U' ');
+  EXPECT_EQ(terminal.Glyph(4, 0), U' ');
+  // Latin-1 goes out as its own byte (libvterm shows no Latin-1, so the bytes are checked).
+  for (const auto& [code, byte] :
+       {std::pair{0x82, '\xe9'}, {0x81, '\xfc'}, {0xE1, '\xdf'}, {0xFF, '\xa0'}, {0x9C, '\xa3'}}) {
+    const FallbackGlyph glyph = FallbackFor(static_cast<std::uint8_t>(code));
+    EXPECT_EQ(glyph.byte, byte) << code;
+    EXPECT_FALSE(glyph.lineDrawing) << code;
+    EXPECT_NE(bytes.find(byte), std::string::npos) << code;
+  }
 }
 
 TEST(Presenter, ShowsEveryAttributeInPcColourOrder) {

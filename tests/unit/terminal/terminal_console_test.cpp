@@ -24,10 +24,11 @@
 
 namespace {
 
-constexpr const char* Entered = "\x1b[?1049h\x1b[?7l\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* Entered =
+    "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* Restored =
-    "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-constexpr const char* LeftScreen = "\x1b[?7h\x1b[?1049l";
+    "\x1b[?2026l\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+constexpr const char* LeftScreen = "\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
 constexpr const char* Done = "<done>";
 
 bool Raw(const termios& settings) {
@@ -49,7 +50,7 @@ bool Cooked(const termios& settings) {
 // giving the terminal back it says so and waits for a line, so the test can look at the settings.
 void WaitUntilAskedToEnd() {
   std::string error;
-  auto console = TerminalConsole::Open(true, error);
+  auto console = TerminalConsole::Open(true, 30, error);
   if (!console) _exit(90);
   VideoMemory video;
   console->Present(video, PointerView{});
@@ -61,6 +62,59 @@ void WaitUntilAskedToEnd() {
   char line[16];
   ignored = read(STDIN_FILENO, line, sizeof line);
   _exit(128 + signal);
+}
+
+TEST(TerminalConsole, ATerminalThatDidNotAnswerAtStartIsNotAskedAtExit) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    PtyChild child(WaitUntilAskedToEnd);
+    ASSERT_TRUE(child.started());
+    child.AnswerPositions(answers ? "\x1b[1;1R" : "");
+    ASSERT_TRUE(child.WaitFor("\x1b[2J"));  // the first frame, after the probe
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(child.WaitFor(Done));
+    const std::string& out = child.output();
+    const std::size_t restored = out.find(Restored);
+    ASSERT_NE(restored, std::string::npos);
+    // A request the terminal may not answer would have its late answer reach the shell.
+    EXPECT_EQ(out.find("\x1b[6n", restored) != std::string::npos, answers);
+    child.Send("\n");
+    child.Wait();
+  }
+}
+
+// The child shows a frame corner and é, then ends when asked.
+void ShowFrameUntilAskedToEnd() {
+  std::string error;
+  auto console = TerminalConsole::Open(false, 30, error);
+  if (!console) _exit(90);
+  VideoMemory video;
+  video.Poke(VideoMemory::CellOffset(0, 0), 0xC9);  // ╔
+  video.Poke(VideoMemory::CellOffset(1, 0), 0x82);  // é
+  console->Present(video, PointerView{});
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) console->Poll(input, -1);
+  console->Restore();
+  _exit(0);
+}
+
+TEST(TerminalConsole, ATerminalThatIsNotUtf8IsDrawnInEightBits) {
+  // The answer to the probe: "é" took one column (UTF-8) or two (not).
+  for (bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8);
+    PtyChild child(ShowFrameUntilAskedToEnd);
+    ASSERT_TRUE(child.started());
+    child.AnswerPositions(utf8 ? "\x1b[1;2R" : "\x1b[1;3R");
+    ASSERT_TRUE(child.WaitFor("\x1b[2J"));
+    const std::size_t frame = child.output().find("\x1b[2J");
+    if (utf8) {
+      ASSERT_TRUE(child.WaitFor("\xe2\x95\x94\xc3\xa9", frame));  // ╔é in UTF-8
+    } else {
+      ASSERT_TRUE(child.WaitFor("\x1b(0l\x1b(B\xe9", frame));  // line drawing, then Latin-1
+    }
+    kill(child.pid(), SIGTERM);
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
+  }
 }
 
 TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
@@ -86,7 +140,7 @@ TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
 TEST(TerminalConsole, SignalToEndCutsADelayShort) {
   PtyChild child([] {
     std::string error;
-    auto console = TerminalConsole::Open(true, error);
+    auto console = TerminalConsole::Open(true, 30, error);
     if (!console) _exit(90);
     HostClock clock;
     Pc pc(*console, clock, PcSettings{});
@@ -110,7 +164,7 @@ TEST(TerminalConsole, CrashGivesTheTerminalBackAndDiesOfTheSignal) {
     SCOPED_TRACE(signal);
     PtyChild child([signal] {
       std::string error;
-      auto console = TerminalConsole::Open(true, error);
+      auto console = TerminalConsole::Open(true, 30, error);
       if (!console) _exit(90);
       console->Present(VideoMemory{}, PointerView{});
       if (signal == SIGABRT) std::abort();
@@ -161,7 +215,7 @@ TEST(TerminalConsole, StopOfAnOrphanedProgramKeepsItRunningOnTheTerminal) {
 TEST(TerminalConsole, TooSmallTerminalShowsANoticeUntilItGrows) {
   PtyChild child([] {
     std::string error;
-    auto console = TerminalConsole::Open(true, error);
+    auto console = TerminalConsole::Open(true, 30, error);
     if (!console) _exit(90);
     VideoMemory video;
     video.Poke(0, 'Q');

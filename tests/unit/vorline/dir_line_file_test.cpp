@@ -193,7 +193,15 @@ TEST_F(DirLineFile, StartDirectoryMustNameItsFileWithin79Characters) {
   std::string deeper = deep + "\\" + std::string(3, 'C');  // 68 + "\VOR_DIF.INF" = 80
   m.WriteFile(std::string(40, 'A') + "/" + std::string(20, 'B') + "/CCC/x", "");
   ASSERT_EQ(m.pc.dos.ChDir("C:\\" + deeper), 0);
-  EXPECT_THROW(ReadStartDirectory(m.cx), ProgramFailure);
+  try {
+    ReadStartDirectory(m.cx);
+    ADD_FAILURE() << "no failure";
+  } catch (const ProgramFailure& failure) {
+    // The way on: a drive mapped nearer to the directory.
+    EXPECT_NE(failure.message.find("too deep"), std::string::npos) << failure.message;
+    EXPECT_NE(failure.message.find("map a drive nearer to it with VOR_DRIVES"), std::string::npos)
+        << failure.message;
+  }
 }
 
 }  // namespace

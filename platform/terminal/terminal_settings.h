@@ -1,0 +1,18 @@
+// The environment as the terminal console reads it at start, before anything is written.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// ESCDELAY in milliseconds, as curses programs read it: unset or empty gives the default, 30, a
+// number past 10000 the longest delay, 10000; a value that is not a whole number is an error that
+// names the variable.
+std::optional<int> ParseEscDelay(const char* value, std::string& error);
+
+// Whether the terminal type (TERM) can show a full screen; the message for one that cannot.
+bool CanShowFullScreen(const char* term, std::string& error);
+
+// Whether to turn mouse reporting on. GNU screen (STY set, and not inside tmux, which sets TMUX)
+// holds a lone Esc back while the mouse reports, so that Esc arrives glued to the next key: there
+// the mouse is off unless VOR_MOUSE asks for it by name.
+bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux);
