@@ -1,0 +1,55 @@
+# Installs the build into a scratch prefix and checks the layout: each program in the program
+# directory with VOR_SCAN.DAT, linked from bin, the README in share/doc, and the installed
+# programs answering --version and --help without a terminal.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DPROGRAMS="vorline;setup" -DSCAN_FILE=ON|OFF -DVERSION=... -P
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+# expect(<condition words> MESSAGE <text>): stops with the text unless the condition holds.
+function(expect)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "MESSAGE" "")
+  if(NOT (${arg_UNPARSED_ARGUMENTS}))
+    message(FATAL_ERROR "${arg_MESSAGE}")
+  endif()
+endfunction()
+
+set(program_dir ${PREFIX}/libexec/vorline)
+foreach(program ${PROGRAMS})
+  set(link ${PREFIX}/bin/${program})
+  expect(IS_SYMLINK ${link} MESSAGE "${link} is not a link")
+  file(READ_SYMLINK ${link} target)
+  expect(target STREQUAL ../libexec/vorline/${program} MESSAGE "${link} leads to ${target}")
+  expect(EXISTS ${program_dir}/${program} MESSAGE "${program_dir}/${program} is missing")
+  execute_process(COMMAND ${link} --version OUTPUT_VARIABLE out RESULT_VARIABLE result
+                  INPUT_FILE /dev/null)
+  expect(result EQUAL 0 MESSAGE "${program} --version ended with ${result}")
+  set(expected "${program} ${VERSION}\n")
+  expect(out STREQUAL expected MESSAGE "${program} --version printed \"${out}\"")
+  execute_process(COMMAND ${link} ignored --help OUTPUT_VARIABLE out RESULT_VARIABLE result
+                  INPUT_FILE /dev/null)
+  expect(result EQUAL 0 MESSAGE "${program} --help ended with ${result}")
+  string(FIND "${out}" "Usage: ${program}" usage)
+  string(FIND "${out}" "VOR_DRIVES" settings)
+  string(FIND "${out}" "share/doc/vorline/README.md" readme)
+  expect(usage EQUAL 0 MESSAGE "${program} --help printed no usage: ${out}")
+  expect(NOT settings EQUAL -1 MESSAGE "${program} --help names no settings")
+  expect(NOT readme EQUAL -1 MESSAGE "${program} --help names no README")
+endforeach()
+expect(EXISTS ${PREFIX}/share/doc/vorline/README.md MESSAGE "the README is not in share/doc/vorline")
+if(SCAN_FILE)
+  file(READ ${program_dir}/VOR_SCAN.DAT scan)
+  string(LENGTH "${scan}" length)
+  string(REGEX MATCHALL "\r\n" lines "${scan}")
+  list(LENGTH lines count)
+  expect(count EQUAL 23 MESSAGE "VOR_SCAN.DAT has ${count} lines")
+  string(FIND "${scan}" "; Note\r\n" first)
+  string(FIND "${scan}" "README.DOC\r\nREADME.TXT\r\n" last)
+  math(EXPR tail "${length} - 24")
+  expect(first EQUAL 0 MESSAGE "VOR_SCAN.DAT does not begin with its note")
+  expect(last EQUAL ${tail} MESSAGE "VOR_SCAN.DAT does not end with README.TXT")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
