@@ -72,6 +72,30 @@ TEST_F(DosPaths, SymbolicLinksMayNotLeaveTheDrive) {
   EXPECT_FALSE(HostExists("elsewhere/new.txt"));
 }
 
+// A sibling whose name begins with the root's ("c2" beside "c") is outside the drive all the same.
+TEST_F(DosPaths, ASiblingThatSharesTheRootsNameIsOutside) {
+  MakeHostDir("c2/sub");
+  WriteHost("c2/file.txt", "sibling");
+  ASSERT_EQ(symlink(Host("c2/file.txt").c_str(), Host("c/file").c_str()), 0);
+  ASSERT_EQ(symlink("../c2", Host("c/dir").c_str()), 0);
+  Dos& d = MakeDos();
+  std::string host;
+  DosFile file;
+  for (const char* path : {"C:\\FILE", "C:\\DIR", "C:\\DIR\\FILE.TXT", "C:\\DIR\\SUB\\NEW.TXT"})
+    EXPECT_EQ(d.ResolveHost(path, host), DosError::AccessDenied) << path;
+  EXPECT_EQ(d.Open("C:\\FILE", OpenMode::Read, file), DosError::AccessDenied);
+  EXPECT_EQ(d.ChDir("C:\\DIR"), DosError::AccessDenied);
+  EXPECT_EQ(d.ToDosPath(Host("c2/file.txt")), std::nullopt);
+
+  // Started in the sibling, the layer is on no drive rather than on C:.
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(Host("c2/sub").c_str()), 0);
+  Dos started({Drive{'C', Host("c"), DriveKind::Fixed}});
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(started.CurrentDrive(), -1);
+}
+
 TEST_F(DosPaths, PathsOverTheCapacityAreRefusedNotCut) {
   Dos& d = MakeDos();
   std::string name(252, 'A');  // "C:\" + 252 = 255 characters
