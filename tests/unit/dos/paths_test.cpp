@@ -33,6 +33,30 @@ TEST_F(DosPaths, NamesResolveWithoutRegardToCaseExactFirst) {
   EXPECT_EQ(d.ResolveHost("Q:\\FILE", host), DosError::InvalidDrive);
 }
 
+// The accented letters of a host name fold only into their own capitals.
+TEST_F(DosPaths, AccentedNamesOpenOnlyUnderTheirOwnLetter) {
+  WriteHost("c/\xC3\xBC.txt", "u-umlaut");     // ü.txt
+  WriteHost("c/\xC3\xA9t\xC3\xA9", "summer");  // été
+  Dos& d = MakeDos();
+  struct Case {
+    const char* path;
+    int error;
+  } cases[] = {
+      {"C:\\\x9A.TXT", 0},                       // Ü
+      {"C:\\\x81.txt", 0},                       // ü
+      {"C:\\\x99.TXT", DosError::FileNotFound},  // Ö
+      {"C:\\\x94.TXT", DosError::FileNotFound},  // ö
+      {"C:\\U.TXT", DosError::FileNotFound},
+      {"C:\\\x90T\x90", 0},  // ÉTÉ
+      {"C:\\ETE", DosError::FileNotFound},
+  };
+  for (const Case& c : cases) {
+    DosFile file;
+    EXPECT_EQ(d.Open(c.path, OpenMode::Read, file), c.error) << c.path;
+    d.Close(file);
+  }
+}
+
 TEST_F(DosPaths, DotDotNeverClimbsAboveTheRoot) {
   MakeHostDir("c/sub");
   WriteHost("outside.txt", "secret");
