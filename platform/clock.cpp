@@ -10,11 +10,15 @@ TimeOfDay HostClock::Now() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10000000)};
 }
 
-std::uint64_t HostClock::MonotonicMs() {
+std::uint64_t HostMonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
          static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
+std::uint64_t HostClock::MonotonicMs() {
+  return HostMonotonicMs();
 }
 
 void HostClock::Sleep(int milliseconds) {

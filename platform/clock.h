@@ -7,6 +7,9 @@ struct TimeOfDay {
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
 };
 
+// The host's monotonic clock in milliseconds.
+std::uint64_t HostMonotonicMs();
+
 class Clock {
  public:
   virtual ~Clock() = default;

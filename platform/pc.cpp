@@ -23,10 +23,7 @@ Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
 
 int Pc::RowsForMode(bool font8x8) const {
   if (!font8x8) return 25;
-  int available = console.Rows();
-  if (available >= 50) return 50;
-  if (available >= 43) return 43;
-  return 25;
+  return TallestTextRows(console.Rows());
 }
 
 void Pc::Interrupt(std::uint8_t number, Registers& r) {

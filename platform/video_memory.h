@@ -5,6 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The rows of the tallest text mode a console of consoleRows rows shows: 50 or 43 with the 8x8
+// font, else 25.
+constexpr int TallestTextRows(int consoleRows) {
+  if (consoleRows >= 50) return 50;
+  if (consoleRows >= 43) return 43;
+  return 25;
+}
+
 struct VideoMemory {
   static constexpr int Columns = 80;
   static constexpr int MaxRows = 50;

@@ -4,32 +4,17 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/pc_keys.h"
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 
 namespace {
 
-constexpr std::uint8_t F1Scan = 59, InsertScan = 82, ShiftTabScan = 15;
 constexpr int SpotlightWidth = 14;
 constexpr std::int16_t SaverStepHundredths = 30;
 
 std::uint8_t PositionSumOf(std::uint8_t column, std::uint8_t row) {
   return static_cast<std::uint8_t>(column + row);
-}
-
-// Keyboard function 01h: a key is waiting (it stays in the buffer).
-bool KeyWaiting(Context& cx) {
-  Registers r;
-  r.ax = 0x0100;
-  cx.pc.Interrupt(0x16, r);
-  return !r.zero;
-}
-
-// Keyboard function 00h: AL the character code, AH the scan code.
-Registers ReadKey(Context& cx) {
-  Registers r;
-  r.ax = 0x0000;
-  cx.pc.Interrupt(0x16, r);
-  return r;
 }
 
 // The size of the largest free memory block on row 1, white on light grey, which stays the
@@ -104,24 +89,24 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
     if (cx.mouse.MousePresent && column == HotCornerColumn && row == HotCornerRow) {
       ScreenSaver(cx);
     }
-  } while (event.Buttons == 0 && !KeyWaiting(cx));
+  } while (event.Buttons == 0 && !PcCall::KeyWaiting(cx.pc));
 
   event.CtrlDown = (shift & ShiftFlag::Ctrl) != 0;
   event.AltDown = (shift & ShiftFlag::Alt) != 0;
   event.ShiftDown = (shift & ShiftFlag::LeftShift) != 0;
   if (event.Buttons == 0) {
-    Registers r = ReadKey(cx);
-    if (r.al() != 0) {
-      key = r.al();
+    PcCall::KeyCode code = PcCall::ReadKey(cx.pc);
+    if (code.character != 0) {
+      key = code.character;
       extended = false;
     } else {
       extended = true;
-      key = r.ah();
-      if (key == F1Scan) event.HelpLine = !event.HelpLine;
+      key = code.scan;
+      if (key == Scan::F1) event.HelpLine = !event.HelpLine;
     }
   }
-  if (extended && key == InsertScan) ToggleInsert(cx);
-  event.BackTab = extended && key == ShiftTabScan;
+  if (extended && key == Scan::Insert) ToggleInsert(cx);
+  event.BackTab = extended && key == Scan::ShiftTab;
   if (event.AltDown) event.HotKey = key;
   if (event.CtrlDown) event.HotKey = key;
   event.PositionSum = PositionSumOf(column, row);
@@ -136,10 +121,7 @@ void WaitMouseRelease(Context& cx) {
 }
 
 std::uint8_t ReadShiftState(Context& cx) {
-  Registers r;
-  r.ax = 0x0200;
-  cx.pc.Interrupt(0x16, r);
-  return r.al();
+  return PcCall::ShiftFlags(cx.pc);
 }
 
 bool InputPending(Context& cx) {
@@ -147,7 +129,7 @@ bool InputPending(Context& cx) {
   // Without a mouse the buttons read 0 and column + row stays 0, so only a key counts.
   std::uint8_t buttons = 0, column = 0, row = 0;
   ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
-  bool pressed = buttons != 0 || KeyWaiting(cx);
+  bool pressed = buttons != 0 || PcCall::KeyWaiting(cx.pc);
   std::uint8_t sum = PositionSumOf(column, row);
   bool moved = state.SaverFingerprint != 0 && state.SaverFingerprint != sum;
   if (pressed || moved) {

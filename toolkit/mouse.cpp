@@ -1,6 +1,7 @@
 #include "toolkit/mouse.h"
 
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 
 namespace {
 
@@ -64,16 +65,12 @@ void TrackDoubleClick(Context& cx, std::uint8_t buttons) {
 }  // namespace
 
 void MouseCall(Context& cx, MouseBlock& block) {
-  Registers r;
-  r.ax = block.MouseAX;
-  r.bx = block.MouseBX;
-  r.cx = block.MouseCX;
-  r.dx = block.MouseDX;
-  cx.pc.Interrupt(0x33, r);
-  block.MouseAX = r.ax;
-  block.MouseBX = r.bx;
-  block.MouseCX = r.cx;
-  block.MouseDX = r.dx;
+  PcCall::MouseWords answer =
+      PcCall::CallMouse(cx.pc, {block.MouseAX, block.MouseBX, block.MouseCX, block.MouseDX});
+  block.MouseAX = answer.ax;
+  block.MouseBX = answer.bx;
+  block.MouseCX = answer.cx;
+  block.MouseDX = answer.dx;
 }
 
 void InitMouse(Context& cx, MouseBlock& block) {

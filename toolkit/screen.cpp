@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 
 namespace {
 
 constexpr std::uint8_t MonochromeMode = 7;
 constexpr std::uint16_t MonochromeSegment = 0xB000, ColourSegment = 0xB800;
-constexpr std::uint8_t VideoBios = 0x10;
 constexpr std::size_t LongestText = 255;
 
 void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -45,19 +45,12 @@ void CopyArea(Context& cx, SavedArea& area, Visit visit) {
 
 void DetectAdapter(Context& cx) {
   ScreenState& s = cx.screen;
-  Registers combination;
-  combination.ax = 0x1A00;  // read display combination
-  cx.pc.Interrupt(VideoBios, combination);
-  if (combination.al() == 0x1A) {
+  if (PcCall::HasDisplayCombination(cx.pc)) {
     s.AdapterName = "VGA";
     s.EgaOrBetter = true;
     return;
   }
-  Registers ega;
-  ega.ax = 0x1200;
-  ega.bx = 0x0010;  // return EGA information; an EGA changes BL
-  cx.pc.Interrupt(VideoBios, ega);
-  if (ega.bl() != 0x10) {
+  if (PcCall::AnswersEgaInformation(cx.pc)) {
     s.AdapterName = "EGA";
     s.EgaOrBetter = true;
     return;
@@ -179,15 +172,9 @@ void RestoreArea(Context& cx) {
 }
 
 void SetBlink(Context& cx, bool brightBackgrounds) {
-  Registers r;
-  r.ax = 0x1003;
-  r.bx = brightBackgrounds ? 0 : 1;
-  cx.pc.Interrupt(VideoBios, r);
+  PcCall::SetBlink(cx.pc, brightBackgrounds);
 }
 
 void SetBorder(Context& cx, std::uint8_t colour) {
-  Registers r;
-  r.ax = 0x0B00;
-  r.bx = colour;  // BH = 0: set the border colour
-  cx.pc.Interrupt(VideoBios, r);
+  PcCall::SetBorder(cx.pc, colour);
 }

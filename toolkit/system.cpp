@@ -2,33 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 
 namespace {
 
-// Interrupt 21h function AX with BL = drive: AL of the answer, read whether or not DOS set the
-// carry, so that an error number stands for the answer.
-std::uint8_t IoctlAnswer(Context& cx, std::uint16_t function, std::uint8_t drive) {
-  Registers r;
-  r.ax = function;
-  r.bx = drive;
-  cx.pc.Interrupt(0x21, r);
-  return r.al();
-}
-
-bool CdromDriveCheck(Context& cx, std::uint16_t drive) {
-  Registers r;
-  r.ax = 0x150B;
-  r.cx = drive;
-  cx.pc.Interrupt(0x2F, r);
-  return r.bx == 0xADAD && r.ax != 0;
-}
-
 char ClassifyDrive(Context& cx, std::size_t index) {
-  if (CdromDriveCheck(cx, static_cast<std::uint16_t>(index))) return DriveKindLetter::Cdrom;
+  if (PcCall::IsCdromDrive(cx.pc, static_cast<std::uint16_t>(index))) return DriveKindLetter::Cdrom;
   auto dosDrive = static_cast<std::uint8_t>(index + 1);
-  std::uint8_t removable = IoctlAnswer(cx, 0x4408, dosDrive);
-  std::uint8_t driveMap = IoctlAnswer(cx, 0x440E, dosDrive);
+  std::uint8_t removable = PcCall::IoctlRemovable(cx.pc, dosDrive);
+  std::uint8_t driveMap = PcCall::IoctlDriveMap(cx.pc, dosDrive);
   if (removable == 1 && driveMap != 1) return DriveKindLetter::Fixed;
   // B: counts only while DOS addresses the drive as B:, which its drive map tells.
   bool isB = index == 1;
@@ -85,10 +69,9 @@ void Beep(Context& cx) {
 }
 
 std::uint32_t TimeHundredths(Context& cx) {
-  Registers r;
-  r.ax = 0x2C00;
-  cx.pc.Interrupt(0x21, r);
-  std::uint32_t hours = r.ch(), minutes = r.cl(), seconds = r.dh(), hundredths = r.dl();
+  PcCall::TimeOfDay time = PcCall::GetTime(cx.pc);
+  std::uint32_t hours = time.hours, minutes = time.minutes, seconds = time.seconds,
+                hundredths = time.hundredths;
   return (hours * 60 + minutes) * 6000 + seconds * 100 + hundredths;
 }
 
@@ -134,9 +117,7 @@ ShortText<79> ShortenPath(std::string_view path, int width) {
 
 ShortText<255> UpperCase(std::string_view text) {
   ShortText<255> result = text;
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
-  }
+  for (std::size_t i = 0; i < result.size(); ++i) result[i] = AsciiCase::Upper(result[i]);
   return result;
 }
 
@@ -188,10 +169,7 @@ void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background) {
 }
 
 void SetCursorShape(Context& cx, std::uint8_t startLine, std::uint8_t endLine) {
-  Registers r;
-  r.ax = 0x0100;
-  r.cx = Registers::Word(startLine, endLine);
-  cx.pc.Interrupt(0x10, r);
+  PcCall::SetCursorShape(cx.pc, startLine, endLine);
 }
 
 void HideCursor(Context& cx) {

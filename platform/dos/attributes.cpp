@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* StoredAttributesName = "user.DOSATTRIB";
 constexpr std::uint8_t StoredBits =
     DosAttr::ReadOnly | DosAttr::Hidden | DosAttr::System | DosAttr::Archive;
 constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;

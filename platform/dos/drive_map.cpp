@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_dir.h"
 #include "platform/dos/mount_table.h"
@@ -88,7 +89,7 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
     if (item.size() < 3 || item[1] != '=')
       return fail(shown + " is not of the form LETTER=DIRECTORY[:KIND]");
     char letter = item[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    letter = AsciiCase::Upper(letter);
     if (letter < 'A' || letter > 'Z') return fail(shown + " does not begin with a drive letter");
     for (const auto& drive : drives)
       if (drive.letter == letter) return fail(std::string("drive ") + letter + ": is given twice");

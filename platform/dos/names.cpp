@@ -76,7 +76,7 @@ bool MatchesWildcards(std::string_view name, std::string_view pattern) {
                Cp437Upper(static_cast<std::uint8_t>(p)) ==
                    Cp437Upper(static_cast<std::uint8_t>(name[j - 1]));
       }
-      next[j] = take;
+      next[j] = static_cast<char>(take);
     }
     matched.swap(next);
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
@@ -15,10 +16,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char UpperLetter(char letter) {
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 32) : letter;
 }
 
 std::vector<std::string_view> SplitDosNames(std::string_view text) {
@@ -91,10 +88,95 @@ bool MediumPresent(const Drive& drive, struct stat& status) {
   return drive.kind != DriveKind::Removable || !AwaitsMedium(drive.root);
 }
 
+// The names from the drive's root to the path: below the current directory unless the path
+// starts at the root. "." and ".." are taken before anything is looked up, so that they never
+// climb above the root.
+std::vector<std::string> NamesFromRoot(std::string_view currentDir, std::string_view path) {
+  std::vector<std::string> names;
+  if (path.empty() || !IsSeparator(path[0])) {
+    for (auto name : SplitDosNames(currentDir)) names.emplace_back(name);
+  }
+  for (auto name : SplitDosNames(path)) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+// Looks up every name but the last as a directory below the drive's root, following links that
+// stay on the drive; directory ends as the host directory that holds the last name, and the
+// names walked take the DOS form of the entries found.
+int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::string& directory) {
+  struct stat status;
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    int errorNumber = 0;
+    auto entry = FindHostEntry(directory, names[i], errorNumber);
+    if (!entry) {
+      return errorNumber == 0 || errorNumber == ENOENT
+                 ? DosError::PathNotFound
+                 : DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
+    }
+    std::string hostPath = JoinHost(directory, *entry);
+    if (lstat(hostPath.c_str(), &status) != 0) return DosError::PathNotFound;
+    if (S_ISLNK(status.st_mode)) {
+      auto real = RealPath(hostPath);
+      if (!real) return DosError::PathNotFound;
+      if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
+      if (stat(real->c_str(), &status) != 0) return DosError::PathNotFound;
+      hostPath = *real;
+    }
+    if (!S_ISDIR(status.st_mode)) return DosError::PathNotFound;
+    names[i] = HostNameToDos(*entry);
+    directory = std::move(hostPath);
+  }
+  return DosError::None;
+}
+
+// The last name in the host directory that holds it: an entry that does not exist yet is named
+// as DOS would create it; a link is followed while its target stays on the drive.
+int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::string directory,
+                    ResolvedPath& out) {
+  out.parent = directory;
+  int errorNumber = 0;
+  auto entry = FindHostEntry(directory, names.back(), errorNumber);
+  if (!entry) {
+    if (errorNumber != 0 && errorNumber != ENOENT)
+      return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
+    out.hostName = DosNameToHost(names.back());
+    out.entry = out.target = JoinHost(directory, out.hostName);
+    out.dosNames = std::move(names);
+    return DosError::None;
+  }
+  out.hostName = *entry;
+  out.entry = out.target = JoinHost(directory, *entry);
+  names.back() = HostNameToDos(*entry);
+  out.dosNames = std::move(names);
+  struct stat status;
+  if (lstat(out.entry.c_str(), &status) != 0) return DosError::None;  // gone meanwhile
+  if (S_ISLNK(status.st_mode)) {
+    auto real = RealPath(out.entry);
+    if (!real) {
+      if (errno != ENOENT) return DosErrorFromErrno(errno, drive.kind, DosOperation::Lookup);
+      out.danglingLink = true;
+      return DosError::None;
+    }
+    if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
+    out.target = *real;
+    if (stat(out.target.c_str(), &status) != 0) return DosError::None;
+  }
+  out.exists = true;
+  out.status = status;
+  return DosError::None;
+}
+
 }  // namespace
 
 Dos::Dos(std::vector<Drive> drives) {
-  for (auto& drive : drives) drive.letter = UpperLetter(drive.letter);
+  for (auto& drive : drives) drive.letter = AsciiCase::Upper(drive.letter);
   std::stable_sort(drives.begin(), drives.end(),
                    [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
   for (auto& drive : drives) {
@@ -116,7 +198,7 @@ Dos::Dos(std::vector<Drive> drives) {
 Dos::~Dos() = default;
 
 int Dos::DriveIndex(char letter) const {
-  letter = UpperLetter(letter);
+  letter = AsciiCase::Upper(letter);
   for (std::size_t i = 0; i < drives_.size(); ++i)
     if (drives_[i].letter == letter) return static_cast<int>(i);
   return -1;
@@ -165,83 +247,19 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   out.drive = &drive;
   out.driveIndex = index;
 
-  // "." and ".." are taken before anything is looked up, so that they never climb above the root.
-  std::vector<std::string> names;
-  if (rest.empty() || !IsSeparator(rest[0])) {
-    for (auto name : SplitDosNames(currentDirs_[static_cast<std::size_t>(index)]))
-      names.emplace_back(name);
-  }
-  for (auto name : SplitDosNames(rest)) {
-    if (name == ".") continue;
-    if (name == "..") {
-      if (!names.empty()) names.pop_back();
-      continue;
-    }
-    names.emplace_back(name);
-  }
-
+  std::vector<std::string> names =
+      NamesFromRoot(currentDirs_[static_cast<std::size_t>(index)], rest);
   struct stat status;
   if (!MediumPresent(drive, status)) return DosError::DriveNotReady;
-  std::string directory = drive.root;
   if (names.empty()) {
     out.isRoot = out.exists = true;
-    out.parent = out.entry = out.target = directory;
+    out.parent = out.entry = out.target = drive.root;
     out.status = status;
     return DosError::None;
   }
-
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    int errorNumber = 0;
-    auto entry = FindHostEntry(directory, names[i], errorNumber);
-    if (!entry) {
-      return errorNumber == 0 || errorNumber == ENOENT
-                 ? DosError::PathNotFound
-                 : DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
-    }
-    std::string hostPath = JoinHost(directory, *entry);
-    if (lstat(hostPath.c_str(), &status) != 0) return DosError::PathNotFound;
-    if (S_ISLNK(status.st_mode)) {
-      auto real = RealPath(hostPath);
-      if (!real) return DosError::PathNotFound;
-      if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
-      if (stat(real->c_str(), &status) != 0) return DosError::PathNotFound;
-      hostPath = *real;
-    }
-    if (!S_ISDIR(status.st_mode)) return DosError::PathNotFound;
-    names[i] = HostNameToDos(*entry);
-    directory = std::move(hostPath);
-  }
-
-  out.parent = directory;
-  int errorNumber = 0;
-  auto entry = FindHostEntry(directory, names.back(), errorNumber);
-  if (!entry) {
-    if (errorNumber != 0 && errorNumber != ENOENT)
-      return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
-    out.hostName = DosNameToHost(names.back());
-    out.entry = out.target = JoinHost(directory, out.hostName);
-    out.dosNames = std::move(names);
-    return DosError::None;
-  }
-  out.hostName = *entry;
-  out.entry = out.target = JoinHost(directory, *entry);
-  names.back() = HostNameToDos(*entry);
-  out.dosNames = std::move(names);
-  if (lstat(out.entry.c_str(), &status) != 0) return DosError::None;  // gone meanwhile
-  if (S_ISLNK(status.st_mode)) {
-    auto real = RealPath(out.entry);
-    if (!real) {
-      if (errno != ENOENT) return DosErrorFromErrno(errno, drive.kind, DosOperation::Lookup);
-      out.danglingLink = true;
-      return DosError::None;
-    }
-    if (!IsWithinRoot(drive.root, *real)) return DosError::AccessDenied;
-    out.target = *real;
-    if (stat(out.target.c_str(), &status) != 0) return DosError::None;
-  }
-  out.exists = true;
-  out.status = status;
-  return DosError::None;
+  std::string directory = drive.root;
+  if (int error = WalkToParent(drive, names, directory)) return error;
+  return ResolveLastName(drive, std::move(names), std::move(directory), out);
 }
 
 int Dos::ResolveHost(std::string_view path, std::string& hostPath) const {

@@ -48,9 +48,9 @@ bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
   if (old.st_uid != geteuid() || old.st_gid != getegid())
     (void)!fchown(fd, old.st_uid, old.st_gid);  // only root may; others keep their own
   char value[256];
-  ssize_t length = getxattr(oldPath.c_str(), "user.DOSATTRIB", value, sizeof value);
+  ssize_t length = getxattr(oldPath.c_str(), StoredAttributesName, value, sizeof value);
   if (length >= 0 &&
-      fsetxattr(fd, "user.DOSATTRIB", value, static_cast<std::size_t>(length), 0) != 0 &&
+      fsetxattr(fd, StoredAttributesName, value, static_cast<std::size_t>(length), 0) != 0 &&
       errno != ENOTSUP)
     return false;
   return true;

@@ -33,6 +33,8 @@ struct ResolvedPath {
 // DOS attributes of a host file from its status, name and the stored bits.
 std::uint8_t AttributesOf(const std::string& hostPath, const struct stat& status,
                           std::string_view hostName, DriveKind kind);
+// The extended attribute that holds the DOS attribute bits the host has no place for.
+constexpr const char* StoredAttributesName = "user.DOSATTRIB";
 // The bits stored in user.DOSATTRIB (text or binary form); nothing when none are stored.
 std::optional<std::uint8_t> ReadStoredAttributes(const std::string& hostPath);
 // Parses the value of user.DOSATTRIB.

@@ -58,58 +58,44 @@ bool DescribeEntry(const std::string& path, std::string_view hostName, const Dri
   return true;
 }
 
-void Deliver(SearchRec& search) {
-  const SearchRec::Entry& entry = search.pending[search.next++];
-  search.Attr = entry.attr;
-  search.Time = entry.time;
-  search.Size = entry.size;
-  search.Name = entry.name;
-}
-
-}  // namespace
-
-int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& search) {
-  search.pending.clear();
-  search.next = 0;
-  if (pattern.size() > 255) return DosError::PathNotFound;
-  std::size_t drivePart = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
-  std::size_t separator = pattern.find_last_of("\\/");
+// A search pattern cut into the directory to search and the name pattern for its entries.
+struct SplitPattern {
   std::string directoryPath;
   std::string_view namePattern;
+};
+
+SplitPattern SplitSearchPattern(std::string_view pattern) {
+  std::size_t drivePart = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  std::size_t separator = pattern.find_last_of("\\/");
   if (separator == std::string_view::npos || separator < drivePart) {
-    directoryPath = drivePart ? std::string(pattern.substr(0, drivePart)) : std::string(1, '.');
-    namePattern = pattern.substr(drivePart);
-  } else {
-    directoryPath =
-        std::string(pattern.substr(0, separator == drivePart ? separator + 1 : separator));
-    namePattern = pattern.substr(separator + 1);
+    return {drivePart ? std::string(pattern.substr(0, drivePart)) : std::string(1, '.'),
+            pattern.substr(drivePart)};
   }
+  return {std::string(pattern.substr(0, separator == drivePart ? separator + 1 : separator)),
+          pattern.substr(separator + 1)};
+}
 
-  ResolvedPath directory;
-  if (int error = Resolve(directoryPath, directory)) return error;
-  if (!directory.exists || !S_ISDIR(directory.status.st_mode)) return DosError::PathNotFound;
-  // A mask of exactly the volume bit asks for the volume label alone; the drives have none.
-  if (namePattern.empty() || mask == DosAttr::VolumeId) return DosError::NoMoreFiles;
-
-  std::vector<std::string> names;
-  int errorNumber = 0;
-  if (!ListHostDirectory(directory.target, names, errorNumber))
-    return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
-
-  // "." and ".." lead the entries of every directory but a root, as on DOS.
-  if (!directory.isRoot && (mask & DosAttr::Directory)) {
-    struct stat parent;
-    if (stat(directory.parent.c_str(), &parent) != 0) parent = directory.status;
-    const std::pair<const char*, const struct stat*> dots[] = {{".", &directory.status},
-                                                               {"..", &parent}};
-    for (const auto& [name, status] : dots) {
-      if (!MatchesPattern(name, namePattern)) continue;
-      search.pending.push_back({DosAttr::Directory, TimeOf(*status), 0, name});
-    }
+// "." and ".." lead the entries of every directory but a root, as on DOS.
+void AddDotEntries(const ResolvedPath& directory, std::string_view namePattern, std::uint8_t mask,
+                   std::vector<SearchRec::Entry>& pending) {
+  if (directory.isRoot || !(mask & DosAttr::Directory)) return;
+  struct stat parent;
+  if (stat(directory.parent.c_str(), &parent) != 0) parent = directory.status;
+  const std::pair<const char*, const struct stat*> dots[] = {{".", &directory.status},
+                                                             {"..", &parent}};
+  for (const auto& [name, status] : dots) {
+    if (!MatchesPattern(name, namePattern)) continue;
+    pending.push_back({DosAttr::Directory, TimeOf(*status), 0, name});
   }
+}
 
+// The host entries whose DOS names match and whose attributes the mask admits, in
+// case-insensitive name order (ties by exact name, then by host name).
+std::vector<Match> MatchingEntries(const ResolvedPath& directory,
+                                   const std::vector<std::string>& hostNames,
+                                   std::string_view namePattern, std::uint8_t mask) {
   std::vector<Match> matches;
-  for (const auto& hostName : names) {
+  for (const auto& hostName : hostNames) {
     std::string dosName = HostNameToDos(hostName);
     if (dosName.size() > 255 || !MatchesPattern(dosName, namePattern)) continue;
     SearchRec::Entry entry{};
@@ -125,7 +111,39 @@ int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& searc
     if (a.dosName != b.dosName) return a.dosName < b.dosName;
     return a.hostName < b.hostName;
   });
-  for (const auto& match : matches) search.pending.push_back(match.entry);
+  return matches;
+}
+
+void Deliver(SearchRec& search) {
+  const SearchRec::Entry& entry = search.pending[search.next++];
+  search.Attr = entry.attr;
+  search.Time = entry.time;
+  search.Size = entry.size;
+  search.Name = entry.name;
+}
+
+}  // namespace
+
+int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& search) {
+  search.pending.clear();
+  search.next = 0;
+  if (pattern.size() > 255) return DosError::PathNotFound;
+  const SplitPattern split = SplitSearchPattern(pattern);
+
+  ResolvedPath directory;
+  if (int error = Resolve(split.directoryPath, directory)) return error;
+  if (!directory.exists || !S_ISDIR(directory.status.st_mode)) return DosError::PathNotFound;
+  // A mask of exactly the volume bit asks for the volume label alone; the drives have none.
+  if (split.namePattern.empty() || mask == DosAttr::VolumeId) return DosError::NoMoreFiles;
+
+  std::vector<std::string> names;
+  int errorNumber = 0;
+  if (!ListHostDirectory(directory.target, names, errorNumber))
+    return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
+
+  AddDotEntries(directory, split.namePattern, mask, search.pending);
+  for (auto& match : MatchingEntries(directory, names, split.namePattern, mask))
+    search.pending.push_back(std::move(match.entry));
 
   if (search.pending.empty()) return DosError::NoMoreFiles;
   Deliver(search);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/pc_keys.h"
 
 namespace {
@@ -43,21 +44,15 @@ SimConsole& SimConsole::ShiftTab() {
   return Key(PcKeys::BackTab);
 }
 
-namespace {
-
-char LowerCase(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SimConsole& SimConsole::Alt(char letter) {
-  auto code = static_cast<std::uint8_t>(LowerCase(letter));
+  auto code = static_cast<std::uint8_t>(AsciiCase::Lower(letter));
   return Key(PcKeys::WithAlt(PcKeys::ForAscii(code).value_or(PcKeys::Escape)));
 }
 
 SimConsole& SimConsole::Ctrl(char letter) {
-  char lower = LowerCase(letter);
+  char lower = AsciiCase::Lower(letter);
   if (lower >= 'a' && lower <= 'z') {
     return Key(*PcKeys::ForAscii(static_cast<std::uint8_t>(lower - 'a' + 1)));
   }

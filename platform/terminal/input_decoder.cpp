@@ -1,8 +1,10 @@
 #include "platform/terminal/input_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/pc_keys.h"
 
@@ -16,60 +18,67 @@ bool IsFinalByte(std::uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// Finds the entry of a key table whose code is code.
+template <class Entry, std::size_t Size>
+const Entry* FindEntry(const std::array<Entry, Size>& table, int code) {
+  const auto found = std::find_if(table.begin(), table.end(),
+                                  [code](const Entry& entry) { return entry.code == code; });
+  return found == table.end() ? nullptr : &*found;
+}
+
 // Keys of the numeric keypad in application mode (SS3 p..y and friends), as the PC gives them
 // with NumLock on: the character and the keypad key's scan code.
+struct KeypadEntry {
+  std::uint8_t code;  // the final byte
+  KeyStroke key;
+};
+constexpr std::array<KeypadEntry, 18> KeypadKeys = {{
+    {'p', {'0', 82, 0}},
+    {'q', {'1', 79, 0}},
+    {'r', {'2', 80, 0}},
+    {'s', {'3', 81, 0}},
+    {'t', {'4', 75, 0}},
+    {'u', {'5', 76, 0}},
+    {'v', {'6', 77, 0}},
+    {'w', {'7', 71, 0}},
+    {'x', {'8', 72, 0}},
+    {'y', {'9', 73, 0}},
+    {'M', {13, 28, 0}},
+    {'j', {'*', 55, 0}},
+    {'k', {'+', 78, 0}},
+    {'l', {',', 51, 0}},
+    {'m', {'-', 74, 0}},
+    {'n', {'.', 83, 0}},
+    {'o', {'/', 53, 0}},
+    {'X', {'=', 13, 0}},
+}};
+
 std::optional<KeyStroke> KeypadKey(std::uint8_t final) {
-  static constexpr std::array<std::uint8_t, 10> DigitScans = {82, 79, 80, 81, 75,
-                                                              76, 77, 71, 72, 73};
-  if (final >= 'p' && final <= 'y') {
-    const auto digit = static_cast<std::size_t>(final - 'p');
-    return KeyStroke{static_cast<std::uint8_t>('0' + digit), DigitScans[digit], 0};
-  }
-  switch (final) {
-    case 'M':
-      return KeyStroke{13, 28, 0};
-    case 'j':
-      return KeyStroke{'*', 55, 0};
-    case 'k':
-      return KeyStroke{'+', 78, 0};
-    case 'l':
-      return KeyStroke{',', 51, 0};
-    case 'm':
-      return KeyStroke{'-', 74, 0};
-    case 'n':
-      return KeyStroke{'.', 83, 0};
-    case 'o':
-      return KeyStroke{'/', 53, 0};
-    case 'X':
-      return KeyStroke{'=', 13, 0};
-    default:
-      return std::nullopt;
-  }
+  if (const KeypadEntry* entry = FindEntry(KeypadKeys, final)) return entry->key;
+  return std::nullopt;
 }
 
 // The cursor and function keys that CSI and SS3 share: A-D arrows, H/F Home/End, P-S F1-F4.
+struct CursorEntry {
+  std::uint8_t code;  // the final byte
+  PcKeys::ExtendedForms forms;
+};
+constexpr std::array<CursorEntry, 10> CursorAndFunctionKeys = {{
+    {'A', PcKeys::Up},
+    {'B', PcKeys::Down},
+    {'C', PcKeys::Right},
+    {'D', PcKeys::Left},
+    {'H', PcKeys::Home},
+    {'F', PcKeys::End},
+    {'P', PcKeys::FunctionKey(1)},
+    {'Q', PcKeys::FunctionKey(2)},
+    {'R', PcKeys::FunctionKey(3)},
+    {'S', PcKeys::FunctionKey(4)},
+}};
+
 std::optional<PcKeys::ExtendedForms> CursorOrFunctionKey(std::uint8_t final) {
-  switch (final) {
-    case 'A':
-      return PcKeys::Up;
-    case 'B':
-      return PcKeys::Down;
-    case 'C':
-      return PcKeys::Right;
-    case 'D':
-      return PcKeys::Left;
-    case 'H':
-      return PcKeys::Home;
-    case 'F':
-      return PcKeys::End;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return PcKeys::FunctionKey(final - 'P' + 1);
-    default:
-      return std::nullopt;
-  }
+  if (const CursorEntry* entry = FindEntry(CursorAndFunctionKeys, final)) return entry->forms;
+  return std::nullopt;
 }
 
 // rxvt's lower-case arrow finals: a Up, b Down, c Right, d Left.
@@ -83,43 +92,46 @@ struct TildeKey {
   PcKeys::ExtendedForms forms;
   unsigned modifiers;
 };
+struct TildeEntry {
+  int code;  // the number
+  TildeKey key;
+};
+// F13-F20 (25, 26, 28, 29, 31-34) are what rxvt and the Linux console send for Shift+F3 ..
+// Shift+F10. Bracketed paste markers (200, 201) and anything else are no key.
+constexpr std::array<TildeEntry, 28> TildeKeys = {{
+    {1, {PcKeys::Home, 0}},
+    {2, {PcKeys::Insert, 0}},
+    {3, {PcKeys::Delete, 0}},
+    {4, {PcKeys::End, 0}},
+    {5, {PcKeys::PageUp, 0}},
+    {6, {PcKeys::PageDown, 0}},
+    {7, {PcKeys::Home, 0}},
+    {8, {PcKeys::End, 0}},
+    {11, {PcKeys::FunctionKey(1), 0}},
+    {12, {PcKeys::FunctionKey(2), 0}},
+    {13, {PcKeys::FunctionKey(3), 0}},
+    {14, {PcKeys::FunctionKey(4), 0}},
+    {15, {PcKeys::FunctionKey(5), 0}},
+    {17, {PcKeys::FunctionKey(6), 0}},
+    {18, {PcKeys::FunctionKey(7), 0}},
+    {19, {PcKeys::FunctionKey(8), 0}},
+    {20, {PcKeys::FunctionKey(9), 0}},
+    {21, {PcKeys::FunctionKey(10), 0}},
+    {23, {PcKeys::FunctionKey(11), 0}},
+    {24, {PcKeys::FunctionKey(12), 0}},
+    {25, {PcKeys::FunctionKey(3), Modifier::Shift}},
+    {26, {PcKeys::FunctionKey(4), Modifier::Shift}},
+    {28, {PcKeys::FunctionKey(5), Modifier::Shift}},
+    {29, {PcKeys::FunctionKey(6), Modifier::Shift}},
+    {31, {PcKeys::FunctionKey(7), Modifier::Shift}},
+    {32, {PcKeys::FunctionKey(8), Modifier::Shift}},
+    {33, {PcKeys::FunctionKey(9), Modifier::Shift}},
+    {34, {PcKeys::FunctionKey(10), Modifier::Shift}},
+}};
 
 std::optional<TildeKey> KeyForTildeNumber(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return TildeKey{PcKeys::Home, 0};
-    case 2:
-      return TildeKey{PcKeys::Insert, 0};
-    case 3:
-      return TildeKey{PcKeys::Delete, 0};
-    case 4:
-    case 8:
-      return TildeKey{PcKeys::End, 0};
-    case 5:
-      return TildeKey{PcKeys::PageUp, 0};
-    case 6:
-      return TildeKey{PcKeys::PageDown, 0};
-    case 23:
-      return TildeKey{PcKeys::FunctionKey(11), 0};
-    case 24:
-      return TildeKey{PcKeys::FunctionKey(12), 0};
-    // F13-F20, which rxvt and the Linux console send for Shift+F3 .. Shift+F10.
-    case 25:
-    case 26:
-      return TildeKey{PcKeys::FunctionKey(number - 22), Modifier::Shift};
-    case 28:
-    case 29:
-      return TildeKey{PcKeys::FunctionKey(number - 23), Modifier::Shift};
-    default:
-      break;
-  }
-  if (number >= 11 && number <= 15) return TildeKey{PcKeys::FunctionKey(number - 10), 0};
-  if (number >= 17 && number <= 21) return TildeKey{PcKeys::FunctionKey(number - 11), 0};
-  if (number >= 31 && number <= 34) {
-    return TildeKey{PcKeys::FunctionKey(number - 24), Modifier::Shift};
-  }
-  return std::nullopt;  // bracketed paste markers (200, 201) and anything unknown
+  if (const TildeEntry* entry = FindEntry(TildeKeys, number)) return entry->key;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -251,6 +263,9 @@ void InputDecoder::StepEscape(std::uint8_t byte) {
 
 void InputDecoder::StepCsi(std::uint8_t byte) {
   const bool first = sequenceLength_++ == 0;
+  // rxvt ends Shift forms with '$'; replies to queries use it as an intermediate, but those carry
+  // a private marker.
+  const bool rxvtShiftFinal = byte == '$' && prefix_ == 0 && intermediate_ == 0;
   if (first && byte == '[') {
     state_ = State::CsiLinuxFunction;
   } else if (first && byte == 'M') {
@@ -269,15 +284,10 @@ void InputDecoder::StepCsi(std::uint8_t byte) {
     } else {
       malformed_ = true;
     }
-  } else if (byte == '$' && prefix_ == 0 && intermediate_ == 0) {
-    // rxvt ends Shift forms with '$'; replies to queries use it as an intermediate, but those
-    // carry a private marker.
-    DispatchCsi(byte);
-    Reset();
-  } else if (byte >= 0x20 && byte <= 0x2F) {
+  } else if (byte >= 0x20 && byte <= 0x2F && !rxvtShiftFinal) {
     if (intermediate_ != 0) malformed_ = true;
     intermediate_ = byte;
-  } else if (IsFinalByte(byte)) {
+  } else if (IsFinalByte(byte) || rxvtShiftFinal) {
     DispatchCsi(byte);
     Reset();
   } else {
@@ -512,8 +522,8 @@ void InputDecoder::DispatchCodeWithModifiers(int code, unsigned modifiers) {
     key = *PcKeys::ForAscii(static_cast<std::uint8_t>(code));
   } else if (code >= 0x20 && code < 0x7F) {
     auto c = static_cast<std::uint8_t>(code);
-    if ((modifiers & Modifier::Shift) && c >= 'a' && c <= 'z')
-      c = static_cast<std::uint8_t>(c - 32);
+    if (modifiers & Modifier::Shift)
+      c = static_cast<std::uint8_t>(AsciiCase::Upper(static_cast<char>(c)));
     key = *PcKeys::ForAscii(c);
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if ((modifiers & Modifier::Ctrl) && letter) key.character = c & 0x1F;

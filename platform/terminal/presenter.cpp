@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/linux_console.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
   penKnown_ = true;
 }
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be cut into its steps
 std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
   const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
   std::string out;
@@ -132,9 +134,8 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const int pointerRow = pointer.visible ? pointer.row : -1;
   const bool samePointer = lastPointerRow == pointerRow && lastPointer_.column == pointer.column;
   if (fullRepaint_) {
-    // Reset the rendition first so that the clear leaves the terminal's default background;
-    // the cursor stays hidden until the frame is drawn.
-    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    // The cursor stays hidden until the frame is drawn.
+    out += ClearScreenSequence;
     pen_ = CellStyle{};
     penKnown_ = true;
     shown_.fill(ShownCell{});
@@ -187,7 +188,7 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
     if (cursor_.shape != wanted.shape) {
       const bool block = wanted.shape == CursorState::Shape::Block;
       if (linuxConsole_) {
-        out += block ? "\x1b[?6c" : "\x1b[?2c";
+        out += block ? LinuxCursorBlock : LinuxCursorUnderline;
       } else {
         out += block ? "\x1b[2 q" : "\x1b[4 q";
       }

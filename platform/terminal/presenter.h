@@ -22,9 +22,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/video_memory.h"
+
+// Resets the rendition (so that the clear leaves the terminal's default background), hides the
+// cursor and clears the whole screen.
+inline constexpr std::string_view ClearScreenSequence = "\x1b[0m\x1b[?25l\x1b[2J";
 
 class Presenter {
  public:

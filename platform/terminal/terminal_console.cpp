@@ -1,19 +1,17 @@
 #include "platform/terminal/terminal_console.h"
 
-#include <linux/kd.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <limits>
 
-#include "platform/pc_keys.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/terminal/linux_console.h"
+#include "platform/terminal/signals.h"
 
 namespace {
 
@@ -21,18 +19,13 @@ constexpr int DefaultEscDelayMs = 30;
 
 // ESCDELAY in milliseconds, as curses programs read it.
 int EscDelayMs() {
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr) return DefaultEscDelayMs;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0) return DefaultEscDelayMs;
-  return static_cast<int>(std::min(value, 10000L));
+  const std::optional<long> value = EnvironmentNumber("ESCDELAY");
+  if (!value || *value < 0) return DefaultEscDelayMs;
+  return static_cast<int>(std::min(*value, 10000L));
 }
 
 int RowsFor(const TerminalSize& size) {
-  if (size.rows >= 50) return 50;
-  if (size.rows >= 43) return 43;
-  return 25;
+  return TallestTextRows(size.rows);
 }
 
 // The notice in place of the screen, its words wrapped to the terminal's width.
@@ -40,7 +33,7 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   const std::string text = "Please make the terminal at least " +
                            std::to_string(VideoMemory::Columns) + " x " +
                            std::to_string(rowsNeeded);
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  std::string out(ClearScreenSequence);
   const std::size_t width = static_cast<std::size_t>(std::max(size.columns, 1));
   std::size_t start = 0;
   int row = 1;
@@ -58,18 +51,6 @@ std::string TooSmallNotice(const TerminalSize& size, int rowsNeeded) {
   return out;
 }
 
-// The modifier keys held on a local Linux console, as its keyboard driver reports them; nothing
-// where the terminal is not one. AltGr types characters of its own and is left out.
-unsigned LinuxConsoleModifiers(int fd) {
-  char state = 6;  // TIOCLINUX subcode: the shift state
-  if (ioctl(fd, TIOCLINUX, &state) != 0) return 0;
-  unsigned modifiers = 0;
-  if (state & 1) modifiers |= PcKeys::Modifier::Shift;
-  if (state & 4) modifiers |= PcKeys::Modifier::Ctrl;
-  if (state & 8) modifiers |= PcKeys::Modifier::Alt;
-  return modifiers;
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, std::string& error) {
@@ -82,8 +63,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, std::string& 
 }
 
 TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelayMs), mouse_(mouse) {
-  const char* term = std::getenv("TERM");
-  linuxConsole_ = term != nullptr && std::strcmp(term, "linux") == 0;
+  linuxConsole_ = IsLinuxConsole();
   // The Linux console has no use for synchronized output; everything else either knows it or
   // ignores it.
   presenter_.SetSynchronizedOutput(!linuxConsole_);
@@ -91,29 +71,26 @@ TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelay
 }
 
 int TerminalConsole::TerminationSignal() const {
-  if (const int signal = tty_.TerminationSignal()) return signal;
+  if (const int signal = TerminalSignals::TerminationSignal()) return signal;
   return hungUp_ ? SIGHUP : 0;
 }
 
 std::uint64_t TerminalConsole::NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+  return HostMonotonicMs();
 }
 
 bool TerminalConsole::HandleSignals() {
   bool repaint = false;
-  if (tty_.TakeStopRequest()) {
+  if (TerminalSignals::TakeStopRequest()) {
     tty_.Stop();
-    tty_.TakeContinued();
+    TerminalSignals::TakeContinued();
     repaint = true;
   }
-  if (tty_.TakeContinued()) {
+  if (TerminalSignals::TakeContinued()) {
     tty_.Enter();  // whatever stopped the process may have changed the terminal meanwhile
     repaint = true;
   }
-  if (tty_.TakeResized()) repaint = true;
+  if (TerminalSignals::TakeResized()) repaint = true;
   if (repaint) {
     size_ = tty_.Size();
     presenter_.ForceFullRepaint();
@@ -179,11 +156,11 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
     int wait = timeoutMs < 0 ? -1 : static_cast<int>(deadline - now);
     const int pending = decoder_.MsUntilTimeout(now);
     if (pending >= 0 && (wait < 0 || pending < wait)) wait = pending;
-    pollfd entries[2] = {{tty_.Fd(), POLLIN, 0}, {tty_.WakeFd(), POLLIN, 0}};
+    pollfd entries[2] = {{tty_.Fd(), POLLIN, 0}, {TerminalSignals::WakeFd(), POLLIN, 0}};
     const int ready = poll(entries, 2, wait);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (entries[1].revents & POLLIN) != 0) {
-      tty_.DrainWakeups();
+      TerminalSignals::DrainWakeups();
       if (HandleSignals()) Show();
       if (TerminationSignal() != 0) return;
     }
@@ -201,14 +178,14 @@ void TerminalConsole::Sleep(Clock& clock, int milliseconds) {
       clock.MonotonicMs() + static_cast<std::uint64_t>(std::max(milliseconds, 0));
   for (std::uint64_t now = clock.MonotonicMs(); now < deadline && TerminationSignal() == 0;
        now = clock.MonotonicMs()) {
-    pollfd wake{tty_.WakeFd(), POLLIN, 0};
+    pollfd wake{TerminalSignals::WakeFd(), POLLIN, 0};
     const int ready = poll(&wake, 1, static_cast<int>(deadline - now));
     if (ready < 0 && errno != EINTR) {
       clock.Sleep(static_cast<int>(deadline - now));
       return;
     }
     if (ready > 0) {
-      tty_.DrainWakeups();
+      TerminalSignals::DrainWakeups();
       if (HandleSignals()) Show();
     }
   }
@@ -220,15 +197,6 @@ void TerminalConsole::Bell() {
 
 void TerminalConsole::Tone(unsigned hertz, unsigned milliseconds) {
   if (hertz == 0 || milliseconds == 0) return;
-  if (linuxConsole_) {
-    // KDMKTONE: the duration in milliseconds above, the period in ticks of the PC's 1.19 MHz timer
-    // below.
-    constexpr unsigned TimerHertz = 1193180;
-    const unsigned period = std::clamp(TimerHertz / hertz, 1U, 0xFFFFU);
-    const unsigned duration = std::min(milliseconds, 0xFFFFU);
-    if (ioctl(tty_.Fd(), KDMKTONE, static_cast<unsigned long>((duration << 16) | period)) == 0) {
-      return;
-    }
-  }
+  if (linuxConsole_ && LinuxConsoleTone(tty_.Fd(), hertz, milliseconds)) return;
   Bell();
 }

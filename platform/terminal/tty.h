@@ -1,6 +1,6 @@
 // The controlling terminal taken over for a full-screen program: raw mode, the alternate screen,
-// autowrap off, mouse reporting, and the signals that ask the program to end, stop, go on or
-// notice a new size. Whatever way the program ends, the terminal is given back as it was.
+// autowrap off and mouse reporting, entered together and left in reverse order. Whatever way the
+// program ends, the terminal is given back as it was (the signal side is in signals.h).
 #pragma once
 
 #include <string>
@@ -35,20 +35,11 @@ class Tty {
   void Enter();
 
   int Fd() const { return fd_; }
-  // Becomes readable when a signal has been caught; DrainWakeups empties it.
-  int WakeFd() const;
-  void DrainWakeups();
 
   TerminalSize Size() const;
   // Writes all of the bytes (partial writes and EAGAIN retried); false when the terminal is gone.
   bool Write(std::string_view bytes);
 
-  // The signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, 0 when none.
-  int TerminationSignal() const;
-  // One-shot reports of SIGWINCH, SIGTSTP and SIGCONT since the last question.
-  bool TakeResized();
-  bool TakeStopRequest();
-  bool TakeContinued();
   // Gives the terminal back, stops the process as SIGTSTP would, and takes the terminal again when
   // it is continued, or at once when the stop is discarded (an orphaned process group).
   void Stop();
@@ -59,6 +50,6 @@ class Tty {
 
   int fd_ = -1;
   bool mouse_ = false;
-  bool linuxConsole_ = false;  // TERM=linux
+  bool linuxConsole_ = false;
   bool entered_ = false;
 };

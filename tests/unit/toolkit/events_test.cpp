@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/machine_options.h"
+#include "support/started_machine.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 
@@ -24,11 +25,6 @@ Event Next(Context& cx, Event event = {}) {
   WaitEvent(cx, event.column, event.row, event.key, event.extended);
   return event;
 }
-
-struct StartedMachine {
-  explicit StartedMachine(TestMachineOptions options = {}) : m(options) { StartToolkit(m.cx); }
-  TestMachine m;
-};
 
 }  // namespace
 
@@ -280,8 +276,7 @@ struct SaverMachine {
         console(sim),
         pc(console, clock, test_machine_detail::MakeSettings(directory.path, options)),
         cx(pc, options.toolkit) {
-    StartToolkit(cx);
-    ShowMouse(cx, cx.mouse.EventBlock);
+    StartedMachine::Start(cx);
     rows = cx.screen.ScreenRows;
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= 80; ++column) {

@@ -5,18 +5,16 @@
 #include <string>
 #include <utility>
 
+#include "support/started_machine.h"
 #include "support/test_machine.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 
 namespace {
 
-// A started toolkit's mouse and screen, with the pointer shown as the programs show it.
+// A started toolkit on a screen of dots.
 struct ScreenTest : ::testing::Test {
-  explicit ScreenTest(TestMachineOptions options = {}) : m(options) {
-    StartMouse(m.cx);
-    InitScreen(m.cx);
-    ShowMouse(m.cx, m.cx.mouse.EventBlock);
+  explicit ScreenTest(TestMachineOptions options = {}) : started(options) {
     Fill(1, 1, 80, VideoMemory::MaxRows, '.', 0x07);
   }
 
@@ -40,7 +38,8 @@ struct ScreenTest : ::testing::Test {
               std::string(static_cast<std::size_t>(lastColumn - firstColumn + 1), c), attribute);
   }
 
-  TestMachine m;
+  StartedMachine started;
+  TestMachine& m = started.m;
 };
 
 TEST_F(ScreenTest, CellAddressRunsRowByRowFromTheTopLeft) {
@@ -302,9 +301,8 @@ TEST_F(ScreenTest, SetBlinkAndSetBorderReachTheVideoHardware) {
 TEST(ScreenWithoutMouse, WritersWorkWithoutADriver) {
   TestMachineOptions options;
   options.mouse = false;
-  TestMachine m(options);
-  StartMouse(m.cx);
-  InitScreen(m.cx);
+  StartedMachine s(options);
+  TestMachine& m = s.m;
   m.pc.crt.TextAttribute = 0x17;
   WriteText(m.cx, 1, 1, "ab");
   PutCell(m.cx, 1, 1, 'c', 0x17);

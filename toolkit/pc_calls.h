@@ -1,0 +1,60 @@
+// The toolkit's calls into the PC by interrupt, each named for what it asks: the Registers are
+// built and read here and nowhere else in the toolkit.
+//
+// The toolkit also uses these members of the Pc directly, as a program on the PC would reach the
+// same things without an interrupt:
+//   pc.video   screen memory (Peek, Poke) and the BIOS video mode byte: programs write the text
+//              page in memory rather than through the BIOS;
+//   pc.crt     the console services of the program's runtime (window, text attribute, cursor
+//              position, clear, tone, delay, text mode), which are library calls, not interrupts;
+//   pc.memory  the runtime's heap (largest free block, allocation and release);
+//   pc.dos     the runtime's file and directory calls;
+//   pc.mouse   the pointer's drawn position (X, Y), which function 3 would report only by taking
+//              the next queued report;
+//   pc.console Bell, the terminal's own bell.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace PcCall {
+
+// Keyboard (int 16h).
+struct KeyCode {
+  std::uint8_t character;  // AL: 0 for an extended key
+  std::uint8_t scan;       // AH
+};
+KeyCode ReadKey(Pc& pc);          // 00h: waits for a key and takes it
+bool KeyWaiting(Pc& pc);          // 01h: a key is waiting (it stays in the buffer)
+std::uint8_t ShiftFlags(Pc& pc);  // 02h: the ShiftFlag bits
+
+// Video BIOS (int 10h).
+void SetCursorShape(Pc& pc, std::uint8_t startLine, std::uint8_t endLine);  // 01h
+void SetBorder(Pc& pc, std::uint8_t colour);                                // 0Bh, BH = 0
+// 1003h: BL = 0 gives the attribute's top bit to bright backgrounds, 1 to blinking.
+void SetBlink(Pc& pc, bool brightBackgrounds);
+bool HasDisplayCombination(Pc& pc);  // 1A00h answered (AL = 1Ah): a VGA
+bool AnswersEgaInformation(Pc& pc);  // 12h with BL = 10h changed BL: an EGA
+
+// DOS (int 21h).
+struct TimeOfDay {
+  std::uint8_t hours, minutes, seconds, hundredths;
+};
+TimeOfDay GetTime(Pc& pc);  // 2Ch
+// IOCTL 4408h (removable media) and 440Eh (logical drive map) for drive (1 = A:): AL of the
+// answer, read whether or not DOS set the carry, so that an error number stands for the answer.
+std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive);
+std::uint8_t IoctlDriveMap(Pc& pc, std::uint8_t drive);
+
+// CD-ROM extensions (int 2Fh): 150Bh, the drive (0 = A:) is one of theirs.
+bool IsCdromDrive(Pc& pc, std::uint16_t drive);
+
+// Mouse driver (int 33h): AX the function, BX CX DX its arguments; the driver's answer comes back
+// in the same four words.
+struct MouseWords {
+  std::uint16_t ax, bx, cx, dx;
+};
+MouseWords CallMouse(Pc& pc, MouseWords arguments);
+
+}  // namespace PcCall
