@@ -38,7 +38,8 @@ std::optional<DriveKind> KindNamed(std::string_view name) {
 }
 
 // The drives the mounted media bring: CD/DVD file systems first, then file systems on removable
-// media, each in mount order. A device mounted in several places makes one drive.
+// media, each in mount order. A device mounted in several places makes one drive, and so does a
+// place with several mounts on it.
 struct MediaMounts {
   std::vector<std::string> optical, removable;
 };
@@ -48,9 +49,11 @@ MediaMounts MountedMedia() {
   std::stringstream text;
   text << file.rdbuf();
   MediaMounts media;
-  std::vector<std::string> devices;
+  std::vector<std::string> devices, places;
   for (const MountEntry& mount : ParseMountInfo(text.str())) {
-    if (std::find(devices.begin(), devices.end(), mount.device) != devices.end()) continue;
+    if (std::find(devices.begin(), devices.end(), mount.device) != devices.end() ||
+        std::find(places.begin(), places.end(), mount.mountPoint) != places.end())
+      continue;
     MountMedium medium = ClassifyMount(mount, BlockDeviceRemovable(mount.device));
     if (medium == MountMedium::Other) continue;
     struct statfs fs;
@@ -58,6 +61,7 @@ MediaMounts MountedMedia() {
     bool optical = fs.f_type == Iso9660Magic || fs.f_type == UdfMagic;
     if (medium == MountMedium::Optical && !optical) continue;
     devices.push_back(mount.device);
+    places.push_back(mount.mountPoint);
     (medium == MountMedium::Optical ? media.optical : media.removable).push_back(mount.mountPoint);
   }
   return media;

@@ -32,6 +32,14 @@ bool ReadsOne(const std::string& path) {
   return flag >> value && value == '1';
 }
 
+// Network shares and user-space file systems (but fuseblk, which lies on a disk) are no media,
+// wherever they are mounted; an automount point stands in for the mount that comes over it.
+bool IsNetworkOrStandIn(std::string_view type) {
+  for (std::string_view name : {"nfs", "nfs4", "cifs", "smb3", "smbfs", "autofs", "fuse"})
+    if (type == name) return true;
+  return StartsWith(type, "fuse.");
+}
+
 }  // namespace
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
@@ -58,7 +66,7 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 }
 
 MountMedium ClassifyMount(const MountEntry& mount, bool deviceRemovable) {
-  if (mount.root != "/") return MountMedium::Other;
+  if (mount.root != "/" || IsNetworkOrStandIn(mount.type)) return MountMedium::Other;
   if (mount.type == "iso9660" || mount.type == "udf") return MountMedium::Optical;
   if (deviceRemovable || StartsWith(mount.mountPoint, "/media/") ||
       StartsWith(mount.mountPoint, "/run/media/"))

@@ -20,7 +20,8 @@ enum class MountMedium : unsigned char { Optical, Removable, Other };
 
 // What a mount brings to the drive map: a CD/DVD file system, a file system on removable media
 // (deviceRemovable: the block device's removable flag, or a mount under /media or /run/media),
-// or nothing. Only a mount of a whole file system counts; a bind mount of a part of one does not.
+// or nothing. Only a mount of a whole file system counts; a bind mount of a part of one does not,
+// and neither does a network share or a user-space file system other than one on a disk.
 MountMedium ClassifyMount(const MountEntry& mount, bool deviceRemovable);
 
 // The block device's removable flag in sysfs (the whole disk's flag for a partition).

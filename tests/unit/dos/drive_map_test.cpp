@@ -85,6 +85,10 @@ TEST(DosMountTable, ReadsMountInfoAndFindsTheMedia) {
       "41 22 8:17 /photos /srv/photos rw shared:31 - vfat /dev/sdb1 rw\n"
       "42 22 0:45 / /media/tmp rw - tmpfs tmpfs rw\n"
       "43 22 0:46 / /proc rw - proc proc rw\n"
+      "44 22 0:50 / /media/nas rw - cifs //server/share rw\n"
+      "45 22 0:51 / /media/ann/remote rw - fuse.sshfs ann@host: rw\n"
+      "46 22 0:52 / /media/auto rw - autofs systemd-1 rw\n"
+      "47 22 8:49 / /media/ann/NTFS\\040DISK rw - fuseblk /dev/sdd1 rw\n"
       "garbage line\n";
   auto mounts = ParseMountInfo(text);
   struct Expected {
@@ -104,6 +108,10 @@ TEST(DosMountTable, ReadsMountInfoAndFindsTheMedia) {
       {"8:17", "/photos", "/srv/photos", "vfat", true, MountMedium::Other},  // a part of the stick
       {"0:45", "/", "/media/tmp", "tmpfs", false, MountMedium::Removable},   // by its place
       {"0:46", "/", "/proc", "proc", false, MountMedium::Other},
+      {"0:50", "/", "/media/nas", "cifs", false, MountMedium::Other},  // a network share
+      {"0:51", "/", "/media/ann/remote", "fuse.sshfs", false, MountMedium::Other},
+      {"0:52", "/", "/media/auto", "autofs", false, MountMedium::Other},
+      {"8:49", "/", "/media/ann/NTFS DISK", "fuseblk", true, MountMedium::Removable},
   };
   ASSERT_EQ(mounts.size(), std::size(expected));
   for (std::size_t i = 0; i < mounts.size(); ++i) {
