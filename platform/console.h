@@ -45,7 +45,8 @@ class Console {
   virtual ~Console() = default;
   // Puts the screen in front of the user.
   virtual void Present(const VideoMemory& video, const PointerView& pointer) = 0;
-  // Appends the input that has arrived; when none has, waits up to timeoutMs for some (0: no wait).
+  // Appends the input that has arrived; when none has, waits up to timeoutMs for some (0: no wait,
+  // negative: until some arrives or a signal asks the program to end).
   virtual void Poll(std::vector<ConsoleInput>& out, int timeoutMs) = 0;
   // Sleeps for the program (a delay) without taking input. A console that catches signals ends
   // the sleep early when one asks the program to end; the others sleep on the clock.

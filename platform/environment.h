@@ -3,6 +3,7 @@
 
 #include <optional>
 
-// The variable's value when it is set and is a decimal number from first to last character
-// (an optional sign, then digits); nothing otherwise.
+// The variable's value when it is set and is one decimal number to its end (strtol's form:
+// leading blanks, an optional sign, digits); nothing otherwise. Numbers beyond the range of long
+// come as its limit.
 std::optional<long> EnvironmentNumber(const char* name);

@@ -1,7 +1,5 @@
 #include "platform/keyboard.h"
 
-#include "platform/pc.h"
-
 void KeyboardBuffer::Interrupt16(Registers& r) {
   switch (r.ah()) {
     case 0x00:
@@ -27,9 +25,7 @@ void KeyboardBuffer::Interrupt16(Registers& r) {
 }
 
 KeyStroke KeyboardBuffer::ReadKey() {
-  pc_.TakeInput(0);
-  while (keys_.empty()) pc_.IdleWait();
-  pc_.ResetIdleTick();
+  idle_.AwaitKey();
   KeyStroke key = keys_.front();
   keys_.pop_front();
   lastShift_ = key.shift;
@@ -37,14 +33,14 @@ KeyStroke KeyboardBuffer::ReadKey() {
 }
 
 bool KeyboardBuffer::CheckKey(KeyStroke& key) {
-  pc_.AwaitInput();
+  idle_.AwaitInput();
   if (keys_.empty()) return false;
   key = keys_.front();
   return true;
 }
 
 std::uint8_t KeyboardBuffer::ReadShiftFlags() {
-  pc_.AwaitInput();
+  idle_.AwaitInput();
   return ShiftFlags();
 }
 

@@ -7,20 +7,19 @@
 #include <deque>
 
 #include "platform/console.h"
+#include "platform/idle_rule.h"
 #include "platform/registers.h"
-
-struct Pc;
 
 class KeyboardBuffer {
  public:
   // Keys beyond this many unread ones are dropped (a paste cannot exhaust memory).
   static constexpr std::size_t Capacity = 4096;
 
-  explicit KeyboardBuffer(Pc& pc) : pc_(pc) {}
+  explicit KeyboardBuffer(IdleRule& idle) : idle_(idle) {}
 
   // Int 16h: AH=00h read key (waits for one; AH scan code, AL character), 01h key waiting (zero
   // flag set when none; otherwise AX the key, left in the buffer), 02h shift flags in AL (bit 0
-  // right Shift, 1 left Shift, 2 Ctrl, 3 Alt). Queries follow the idle rule of Pc::AwaitInput.
+  // right Shift, 1 left Shift, 2 Ctrl, 3 Alt). Queries follow the idle rule.
   void Interrupt16(Registers& r);
 
   // Blocking read of the next key (function 00h).
@@ -43,7 +42,7 @@ class KeyboardBuffer {
   void Clear() { keys_.clear(); }
 
  private:
-  Pc& pc_;
+  IdleRule& idle_;
   std::deque<KeyStroke> keys_;
   std::uint8_t lastShift_ = 0;
 };

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
-
 bool MouseDriver::Installed() const {
-  return pc_.settings.mouse && pc_.console.HasMouse();
+  return enabled_ && console_.HasMouse();
 }
 
 void MouseDriver::Interrupt33(Registers& r) {
@@ -22,7 +20,7 @@ void MouseDriver::Interrupt33(Registers& r) {
       --showCounter_;
       break;
     case 3:
-      pc_.AwaitInput(Pc::InputQuery::Mouse);
+      idle_.AwaitInput(IdleRule::Query::Mouse);
       TakeReport();
       r.bx = buttons_;
       r.cx = static_cast<std::uint16_t>(x_);
@@ -61,7 +59,7 @@ void MouseDriver::Reset(Registers& r) {
 }
 
 int MouseDriver::MaxY() const {
-  return pc_.video.rows * PixelsPerCell - 1;
+  return video_.rows * PixelsPerCell - 1;
 }
 
 void MouseDriver::MoveTo(int x, int y) {
@@ -96,7 +94,7 @@ bool MouseDriver::TakeReport() {
   }
   buttons_ = report.buttons;
   MoveTo(report.column * PixelsPerCell, report.row * PixelsPerCell);
-  pc_.keyboard.NoteShift(report.shift);
+  keyboard_.NoteShift(report.shift);
   return true;
 }
 

@@ -7,9 +7,10 @@
 #include <deque>
 
 #include "platform/console.h"
+#include "platform/idle_rule.h"
+#include "platform/keyboard.h"
 #include "platform/registers.h"
-
-struct Pc;
+#include "platform/video_memory.h"
 
 class MouseDriver {
  public:
@@ -18,7 +19,11 @@ class MouseDriver {
   // Reports beyond this many untaken ones are dropped; motion between them is merged on arrival.
   static constexpr std::size_t Capacity = 1024;
 
-  explicit MouseDriver(Pc& pc) : pc_(pc) {}
+  // Installed when enabled (the setting) and the console reports a mouse. The keyboard gets the
+  // shift flags of the reports taken; the video memory's rows bound the pointer.
+  MouseDriver(IdleRule& idle, KeyboardBuffer& keyboard, const VideoMemory& video,
+              const Console& console, bool enabled)
+      : idle_(idle), keyboard_(keyboard), video_(video), console_(console), enabled_(enabled) {}
 
   // Int 33h. Without a driver (mouse off by the setting, or a console without mouse reporting)
   // function 0 answers AX 0 and every function leaves the registers as they are.
@@ -52,7 +57,11 @@ class MouseDriver {
   void MoveTo(int x, int y);
   int MaxY() const;
 
-  Pc& pc_;
+  IdleRule& idle_;
+  KeyboardBuffer& keyboard_;
+  const VideoMemory& video_;
+  const Console& console_;
+  bool enabled_;
   std::deque<MouseReport> reports_;
   int x_ = 0, y_ = 0;
   std::uint8_t buttons_ = 0;

@@ -7,29 +7,26 @@
 Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
     : console(consoleSeam),
       clock(clockSeam),
-      settings(std::move(pcSettings)),
-      dos(settings.drives),
-      memory(settings.memoryBytes),
-      cdrom(dos, settings.cdromVersion),
-      keyboard(*this),
-      mouse(*this),
+      machineSettings(std::move(pcSettings)),
+      dos(machineSettings.drives),
+      memory(machineSettings.memoryBytes),
+      cdrom(dos, machineSettings.cdromVersion),
+      idle(console, *this),
+      keyboard(idle),
+      mouse(idle, keyboard, video, console, machineSettings.mouse),
+      videoBios(video, console),
       crt(*this) {
   // The console starts in the tallest of the text modes that it can show.
-  SetVideoMode(settings.monochrome ? 7 : 3, false);
-  video.rows = static_cast<std::uint8_t>(RowsForMode(true));
+  videoBios.SetMode(machineSettings.monochrome ? 7 : 3, false);
+  video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
   crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
-  lastPresentMs = clock.MonotonicMs();
-}
-
-int Pc::RowsForMode(bool font8x8) const {
-  if (!font8x8) return 25;
-  return TallestTextRows(console.Rows());
+  lastPresentMs_ = clock.MonotonicMs();
 }
 
 void Pc::Interrupt(std::uint8_t number, Registers& r) {
   switch (number) {
     case 0x10:
-      VideoBios(r);
+      videoBios.Interrupt10(r);
       PresentIfDue();
       break;
     case 0x16:
@@ -40,7 +37,11 @@ void Pc::Interrupt(std::uint8_t number, Registers& r) {
       DosServices(r);
       break;
     case 0x2F:
-      cdrom.Interrupt2F(r);
+      if (r.ax == 0x1680) {
+        ReleaseTimeSlice(r);
+      } else {
+        cdrom.Interrupt2F(r);
+      }
       break;
     case 0x33: {
       std::uint16_t function = r.ax;
@@ -75,7 +76,7 @@ void Pc::DosServices(Registers& r) {
 
 void Pc::Present() {
   console.Present(video, mouse.View());
-  lastPresentMs = clock.MonotonicMs();
+  lastPresentMs_ = clock.MonotonicMs();
   EndIfTerminated();
 }
 
@@ -86,64 +87,19 @@ void Pc::EndIfTerminated() const {
 
 void Pc::PresentIfDue() {
   constexpr std::uint64_t FrameMs = 33;
-  if (clock.MonotonicMs() - lastPresentMs >= FrameMs) Present();
+  if (clock.MonotonicMs() - lastPresentMs_ >= FrameMs) Present();
 }
 
-bool Pc::TakeInput(int timeoutMs) {
-  inputScratch.clear();
-  console.Poll(inputScratch, timeoutMs);
-  EndIfTerminated();
-  for (const ConsoleInput& input : inputScratch) {
-    if (input.kind == ConsoleInput::Kind::Key) {
-      keyboard.Push(input.key);
-    } else {
-      mouse.Push(input.mouse);
-    }
-  }
-  if (inputScratch.empty()) return false;
-  // Input: the tick starts again, and the next query that finds nothing is the first look after
-  // an event, not a polling loop.
-  ResetIdleTick();
-  previousQueryEmpty = false;
-  return true;
-}
-
-void Pc::AwaitInput(InputQuery query) {
-  TakeInput(0);
-  if (query == InputQuery::Mouse) {
-    keyboardQueriesSinceMouse = 0;
-  } else if (keyboardQueriesSinceMouse < MouseLoopQueries) {
-    ++keyboardQueriesSinceMouse;
-  }
-  // Queued reports and held buttons count as input only for a loop that polls the mouse too: a
-  // loop that reads only the keyboard would otherwise spin while they wait for a mouse query.
-  bool mouseLoop = keyboardQueriesSinceMouse < MouseLoopQueries;
-  if (keyboard.KeyWaiting() || (mouseLoop && mouse.ReportQueued())) {
-    ResetIdleTick();
-    previousQueryEmpty = false;
-    return;
-  }
-  // Only a query that repeats an empty one waits: a polling loop repeats its queries, while a
-  // single look at the pointer (is it in this zone?) right after an event answers at once.
-  bool repeated = previousQueryEmpty;
-  previousQueryEmpty = true;
-  if (mouseLoop && mouse.ButtonHeld()) {
-    ResetIdleTick();
-    // While a button is held every position query is an event of its own; waiting the shortest
-    // tick there keeps loops that wait for the release from spinning without slowing them.
-    if (query == InputQuery::Mouse && repeated) {
-      PresentIfDue();
-      TakeInput(MinIdleTickMs);
-    }
-  } else if (repeated) {
-    IdleWait();
+void Pc::Deliver(const ConsoleInput& input) {
+  if (input.kind == ConsoleInput::Kind::Key) {
+    keyboard.Push(input.key);
   } else {
-    Present();
+    mouse.Push(input.mouse);
   }
 }
 
-void Pc::IdleWait() {
-  Present();
-  int tick = idleTickMs;
-  if (!TakeInput(tick)) idleTickMs = std::min(tick * 2, MaxIdleTickMs);
+void Pc::ReleaseTimeSlice(Registers& r) {
+  const std::uint32_t milliseconds = static_cast<std::uint32_t>(r.cx) << 16 | r.dx;
+  idle.IdleUntil(milliseconds);
+  r.ax = Registers::Word(r.ah(), 0x00);
 }

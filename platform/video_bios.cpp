@@ -1,13 +1,17 @@
-// The video BIOS (int 10h) over video memory: cursor, border, blink, adapter identification and
-// the text modes. The adapter answers as a VGA.
-#include "platform/pc.h"
+#include "platform/video_bios.h"
 
-void Pc::VideoBios(Registers& r) {
+int VideoBios::RowsForMode(bool font8x8) const {
+  if (!font8x8) return 25;
+  return TallestTextRows(console_.Rows());
+}
+
+void VideoBios::Interrupt10(Registers& r) {
+  VideoMemory& video = video_;
   switch (r.ah()) {
     case 0x00: {  // set mode: 80-column text only; bit 7 keeps the screen
       std::uint8_t mode = r.al() & 0x7F;
       if (mode != 2 && mode != 3 && mode != 7) break;
-      SetVideoMode(mode, (r.al() & 0x80) == 0);
+      SetMode(mode, (r.al() & 0x80) == 0);
       break;
     }
     case 0x01:
@@ -57,7 +61,8 @@ void Pc::VideoBios(Registers& r) {
   }
 }
 
-void Pc::SetVideoMode(std::uint8_t mode, bool clear) {
+void VideoBios::SetMode(std::uint8_t mode, bool clear) {
+  VideoMemory& video = video_;
   video.mode = mode;
   video.rows = 25;
   if (clear) {

@@ -24,6 +24,7 @@ struct Context {
       : pc(machine), settings(toolkitSettings) {}
 
   Pc& pc;
+  // This program's copy of the toolkit; the machine's settings are Pc::machineSettings.
   ToolkitSettings settings;
   MouseState mouse;
   ScreenState screen;

@@ -68,6 +68,12 @@ void DrawSpotlight(Context& cx, const SavedArea& saved, int x, int y, int height
   }
 }
 
+// Milliseconds until the idle saver's deadline; 0 once it has come.
+std::uint32_t MsUntilSaver(Context& cx) {
+  auto left = static_cast<std::int32_t>(cx.events.SaverDeadline - TimeHundredths(cx));
+  return left > 0 ? static_cast<std::uint32_t>(left) * 10 : 0;
+}
+
 }  // namespace
 
 void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_t& key,
@@ -81,7 +87,9 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
   event.Buttons = 0;
 
   std::uint8_t shift = 0;
-  do {
+  // The loop says when it waits, so its queries answer at once from the first.
+  IdleUntilInput(cx, 0);
+  for (;;) {
     ReadMouse(cx, event.Buttons, column, row, cx.mouse.EventBlock);
     UpdateDragFlags(event, PositionSumOf(column, row) != event.PositionSum);
     shift = ReadShiftState(cx);
@@ -89,7 +97,10 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
     if (cx.mouse.MousePresent && column == HotCornerColumn && row == HotCornerRow) {
       ScreenSaver(cx);
     }
-  } while (event.Buttons == 0 && !PcCall::KeyWaiting(cx.pc));
+    if (event.Buttons != 0 || PcCall::KeyWaiting(cx.pc)) break;
+    // Without input the next thing to do is the idle saver, if it is on.
+    IdleUntilInput(cx, state.IdleSaver ? MsUntilSaver(cx) : NoTimeLimit);
+  }
 
   event.CtrlDown = (shift & ShiftFlag::Ctrl) != 0;
   event.AltDown = (shift & ShiftFlag::Alt) != 0;
@@ -115,9 +126,16 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
 void WaitMouseRelease(Context& cx) {
   if (!cx.mouse.MousePresent) return;
   std::uint8_t buttons = 0, column = 0, row = 0;
-  do {
+  IdleUntilInput(cx, 0);
+  for (;;) {
     ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
-  } while (buttons != 0);
+    if (buttons == 0) return;
+    IdleUntilInput(cx);  // the release comes as input
+  }
+}
+
+void IdleUntilInput(Context& cx, std::uint32_t milliseconds) {
+  PcCall::ReleaseTimeSlice(cx.pc, milliseconds);
 }
 
 std::uint8_t ReadShiftState(Context& cx) {

@@ -38,6 +38,12 @@ constexpr std::uint8_t HotCornerColumn = 80, HotCornerRow = 1;
 // row are written only when a mouse is present. Insert toggles the insert mode, F1 the help line.
 void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_t& key,
                bool& extended);
+// Nothing to do until input arrives or milliseconds have passed (NoTimeLimit: until input only):
+// the machine blocks until then instead of polling (int 2Fh AX=1680h, the PC's "release time
+// slice"). Every loop that waits for the user calls it where it would otherwise poll again, and
+// once with 0 before its first queries: they then answer at once.
+constexpr std::uint32_t NoTimeLimit = 0xFFFFFFFF;
+void IdleUntilInput(Context& cx, std::uint32_t milliseconds = NoTimeLimit);
 // Returns when no mouse button is down; at once without a mouse.
 void WaitMouseRelease(Context& cx);
 // BIOS shift flags: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.

@@ -71,6 +71,11 @@ bool IsCdromDrive(Pc& pc, std::uint16_t drive) {
   return r.bx == 0xADAD && r.ax != 0;
 }
 
+void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds) {
+  Call(pc, MultiplexInt, 0x1680, 0, static_cast<std::uint16_t>(milliseconds >> 16),
+       static_cast<std::uint16_t>(milliseconds & 0xFFFF));
+}
+
 MouseWords CallMouse(Pc& pc, MouseWords arguments) {
   Registers r = Call(pc, MouseInt, arguments.ax, arguments.bx, arguments.cx, arguments.dx);
   return {r.ax, r.bx, r.cx, r.dx};

@@ -47,8 +47,12 @@ TimeOfDay GetTime(Pc& pc);  // 2Ch
 std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive);
 std::uint8_t IoctlDriveMap(Pc& pc, std::uint8_t drive);
 
-// CD-ROM extensions (int 2Fh): 150Bh, the drive (0 = A:) is one of theirs.
+// Multiplex (int 2Fh).
+// 150Bh: the drive (0 = A:) is one of the CD-ROM extensions'.
 bool IsCdromDrive(Pc& pc, std::uint16_t drive);
+// 1680h, release the time slice: nothing to do until input arrives or milliseconds have passed
+// (CX:DX; FFFFFFFFh: until input only).
+void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds);
 
 // Mouse driver (int 33h): AX the function, BX CX DX its arguments; the driver's answer comes back
 // in the same four words.

@@ -129,10 +129,14 @@ bool SimConsole::Deliver(std::vector<ConsoleInput>& out) {
 }
 
 void SimConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
-  if (Deliver(out) || timeoutMs <= 0) return;
+  if (Deliver(out) || timeoutMs == 0) return;
   // Nothing is ready: the wait passes on the virtual clock, and it ends early when a pause of the
-  // script runs out meanwhile.
-  std::uint64_t wait = static_cast<std::uint64_t>(timeoutMs);
+  // script runs out meanwhile. A wait for input alone lasts until the pause ends, or after the
+  // script until the program is taken to wait for ever.
+  std::uint64_t wait = timeoutMs > 0
+                           ? static_cast<std::uint64_t>(timeoutMs)
+                           : std::max<std::uint64_t>(
+                                 exhaustionMs_ - std::min(exhaustionMs_, waitedAfterScriptMs_), 1);
   if (pauseStarted_) wait = std::min(wait, pauseEndMs_ - clock_.MonotonicMs());
   clock_.Advance(static_cast<int>(wait));
   waitedMs_ += wait;

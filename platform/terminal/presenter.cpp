@@ -92,22 +92,38 @@ Presenter::CursorState Presenter::WantedCursor(const VideoMemory& video, int row
   return cursor;
 }
 
+std::string Presenter::CursorMove(int row, int column) const {
+  // The shortest of the absolute and the relative moves the terminal's known position allows.
+  std::string best = "\x1b[";
+  if (row != 0 || column != 0) AppendNumber(best, row + 1);
+  if (column != 0) {
+    best += ';';
+    AppendNumber(best, column + 1);
+  }
+  best += 'H';
+  auto consider = [&](int count, char final) {
+    std::string move = "\x1b[";
+    if (count != 1) AppendNumber(move, count);
+    move += final;
+    if (move.size() < best.size()) best = std::move(move);
+  };
+  if (terminalRow_ == row && terminalColumn_ >= 0) {
+    consider(column + 1, 'G');
+    if (column > terminalColumn_) consider(column - terminalColumn_, 'C');
+    if (column < terminalColumn_) consider(terminalColumn_ - column, 'D');
+  } else if (terminalColumn_ == column && terminalRow_ >= 0) {
+    if (row > terminalRow_) consider(row - terminalRow_, 'B');
+    if (row < terminalRow_) consider(terminalRow_ - row, 'A');
+  }
+  return best;
+}
+
 void Presenter::MoveTo(std::string& out, int row, int column) {
   if (terminalRow_ == row && terminalColumn_ == column) return;
-  out += "\x1b[";
-  if (terminalRow_ == row && terminalColumn_ >= 0) {
-    AppendNumber(out, column + 1);
-    out += 'G';
-  } else {
-    AppendNumber(out, row + 1);
-    out += ';';
-    AppendNumber(out, column + 1);
-    out += 'H';
-  }
+  out += CursorMove(row, column);
   terminalRow_ = row;
   terminalColumn_ = column;
 }
-
 void Presenter::SetPen(std::string& out, const CellStyle& style) {
   if (penKnown_ && pen_ == style) return;
   std::string parameters = FromDefault(style);
@@ -122,67 +138,129 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
   penKnown_ = true;
 }
 
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): to be cut into its steps
-std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
-  const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
-  std::string out;
-  if (rows != shownRows_) fullRepaint_ = true;
-  // Rows whose bytes, pointer and rendering switches are as last time are shown as they were.
-  const bool sameRendering =
-      !fullRepaint_ && video.mode == lastMode_ && video.brightBackgrounds == lastBrightBackgrounds_;
+Presenter::ShownCell Presenter::WantedCell(const VideoMemory& video, const PointerView& pointer,
+                                           int column, int row) {
+  std::uint8_t attribute = video.Attr(column, row);
+  if (pointer.visible && pointer.column == column && pointer.row == row) attribute ^= 0x77;
+  return Appearance(video.Char(column, row), attribute, video);
+}
+
+bool Presenter::Erasable(const ShownCell& cell) {
+  // The terminal erases with the current colours and no other rendition (xterm, tmux, libvterm
+  // and the Linux console all do), so only plain blanks can be erased into place.
+  return cell.code == ' ' && !cell.style.bold && !cell.style.underline && !cell.style.blink &&
+         !cell.style.reverse;
+}
+
+void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
+                                 const PointerView& pointer, int rows) {
+  // The screen is cleared in the commonest blank of the frame, so that a page of one colour costs
+  // the clear and its text rather than every cell.
+  ShownCell clear;
+  int best = 0;
+  std::array<ShownCell, 8> seen{};
+  std::array<int, 8> counts{};
+  std::size_t kinds = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < Columns; ++column) {
+      const ShownCell cell = WantedCell(video, pointer, column, row);
+      if (!Erasable(cell)) continue;
+      std::size_t k = 0;
+      while (k < kinds && !(seen[k] == cell)) ++k;
+      if (k == kinds) {
+        if (kinds == seen.size()) continue;
+        seen[kinds++] = cell;
+      }
+      if (++counts[k] > best) {
+        best = counts[k];
+        clear = cell;
+      }
+    }
+  }
+  penKnown_ = false;
+  SetPen(out, clear.style);
+  out += "\x1b[2J";
+  shown_.fill(clear);
+  shownRows_ = rows;
+  terminalRow_ = terminalColumn_ = -1;
+  cursor_ = CursorState{};  // shape not known; hidden by the frame
+  fullRepaint_ = false;
+}
+
+bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const {
+  if (video.mode != lastMode_ || video.brightBackgrounds != lastBrightBackgrounds_) return false;
   const int lastPointerRow = lastPointer_.visible ? lastPointer_.row : -1;
   const int pointerRow = pointer.visible ? pointer.row : -1;
   const bool samePointer = lastPointerRow == pointerRow && lastPointer_.column == pointer.column;
-  if (fullRepaint_) {
-    // The cursor stays hidden until the frame is drawn.
-    out += ClearScreenSequence;
-    pen_ = CellStyle{};
-    penKnown_ = true;
-    shown_.fill(ShownCell{});
-    shownRows_ = rows;
-    terminalRow_ = terminalColumn_ = -1;
-    cursor_ = CursorState{};  // hidden, shape not known
-    fullRepaint_ = false;
-  }
+  if (!samePointer && (row == pointerRow || row == lastPointerRow)) return false;
+  const std::size_t start = VideoMemory::CellOffset(0, row);
+  const std::size_t end = VideoMemory::CellOffset(0, row + 1);
+  return std::equal(video.bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                    video.bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                    lastBytes_.begin() + static_cast<std::ptrdiff_t>(start));
+}
 
-  for (int row = 0; row < rows; ++row) {
-    const std::size_t rowStart = VideoMemory::CellOffset(0, row);
-    const std::size_t rowEnd = VideoMemory::CellOffset(0, row + 1);
-    const bool pointerTouches = !samePointer && (row == pointerRow || row == lastPointerRow);
-    if (sameRendering && !pointerTouches &&
-        std::equal(video.bytes.begin() + rowStart, video.bytes.begin() + rowEnd,
-                   lastBytes_.begin() + rowStart)) {
+void Presenter::DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer,
+                        int row) {
+  std::array<ShownCell, Columns> wanted;
+  for (int column = 0; column < Columns; ++column) {
+    wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
+  }
+  ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
+  int column = 0;
+  while (column < Columns) {
+    const auto at = static_cast<std::size_t>(column);
+    if (shown[at] == wanted[at]) {
+      ++column;
       continue;
     }
-    for (int column = 0; column < Columns; ++column) {
-      std::uint8_t attribute = video.Attr(column, row);
-      if (pointer.visible && pointer.column == column && pointer.row == row) attribute ^= 0x77;
-      const ShownCell wanted = Appearance(video.Char(column, row), attribute, video);
-      ShownCell& shown = shown_[static_cast<std::size_t>(row * Columns + column)];
-      if (shown == wanted) continue;
-      if (cursor_.visible) {
-        out += "\x1b[?25l";  // no cursor flickering across the screen while cells are written
-        cursor_.visible = false;
-      }
-      MoveTo(out, row, column);
-      SetPen(out, wanted.style);
-      AppendUtf8(out, Cp437ToUnicode(wanted.code));
-      shown = wanted;
-      // With autowrap off the cursor stays on the last column; take no chances on its position.
-      if (column + 1 < Columns) {
-        terminalColumn_ = column + 1;
-      } else {
-        terminalRow_ = terminalColumn_ = -1;
+    if (Erasable(wanted[at])) {
+      const int run = EraseRun(wanted, shown, column);
+      if (run > 0) {
+        MoveTo(out, row, column);
+        SetPen(out, wanted[at].style);
+        if (column + run == Columns) {
+          out += "\x1b[K";
+        } else {
+          out += "\x1b[";
+          AppendNumber(out, run);
+          out += 'X';
+        }
+        std::fill(shown + column, shown + column + run, wanted[at]);
+        column += run;  // the erase leaves the terminal's cursor where it was
+        continue;
       }
     }
+    MoveTo(out, row, column);
+    SetPen(out, wanted[at].style);
+    AppendUtf8(out, Cp437ToUnicode(wanted[at].code));
+    shown[at] = wanted[at];
+    // With autowrap off the cursor stays on the last column; take no chances on its position.
+    if (column + 1 < Columns) {
+      terminalColumn_ = column + 1;
+    } else {
+      terminalRow_ = terminalColumn_ = -1;
+    }
+    ++column;
   }
+}
 
-  lastBytes_ = video.bytes;
-  lastMode_ = video.mode;
-  lastBrightBackgrounds_ = video.brightBackgrounds;
-  lastPointer_ = pointer;
+int Presenter::EraseRun(const std::array<ShownCell, Columns>& wanted, const ShownCell* shown,
+                        int column) {
+  // A run of one blank that an erase (EL to the end of the row, else ECH) writes in fewer bytes
+  // than the blanks it changes would take, the move after it counted.
+  const ShownCell& blank = wanted[static_cast<std::size_t>(column)];
+  int end = column, changed = 0;
+  while (end < Columns && wanted[static_cast<std::size_t>(end)] == blank) {
+    if (!(shown[end] == blank)) ++changed;
+    ++end;
+  }
+  const int run = end - column;
+  const int cost = end == Columns ? 3 : 10;
+  return changed > cost ? run : 0;
+}
 
-  const CursorState wanted = WantedCursor(video, rows);
+void Presenter::PlaceCursor(std::string& out, const CursorState& wanted) {
   if (wanted.visible) {
     MoveTo(out, wanted.row, wanted.column);
     if (cursor_.shape != wanted.shape) {
@@ -199,7 +277,33 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
     out += "\x1b[?25l";
   }
   cursor_.visible = wanted.visible;
+}
 
-  if (synchronizedOutput_ && !out.empty()) out = "\x1b[?2026h" + out + "\x1b[?2026l";
+std::string Presenter::Render(const VideoMemory& video, const PointerView& pointer) {
+  const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
+  if (rows != shownRows_) fullRepaint_ = true;
+  const bool full = fullRepaint_;
+  std::string cells;
+  if (full) StartFullRepaint(cells, video, pointer, rows);
+  for (int row = 0; row < rows; ++row) {
+    if (full || !RowAsShown(video, pointer, row)) DrawRow(cells, video, pointer, row);
+  }
+  lastBytes_ = video.bytes;
+  lastMode_ = video.mode;
+  lastBrightBackgrounds_ = video.brightBackgrounds;
+  lastPointer_ = pointer;
+
+  // A small change goes out alone: it is one write, which the terminal takes whole, so the cursor
+  // is not seen on its way across. A larger frame hides the cursor meanwhile and is wrapped in
+  // synchronized output.
+  std::string out;
+  const bool small = !full && cells.size() <= SmallFrameBytes;
+  if (!small && (cursor_.visible || full)) {
+    out += "\x1b[?25l";
+    cursor_.visible = false;
+  }
+  out += cells;
+  PlaceCursor(out, WantedCursor(video, rows));
+  if (synchronizedOutput_ && !small) out = "\x1b[?2026h" + out + "\x1b[?2026l";
   return out;
 }

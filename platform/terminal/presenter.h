@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,25 @@ class Presenter {
   };
   static CursorState WantedCursor(const VideoMemory& video, int rows);
 
+  // Cells changed in a frame of at most this many bytes go out without the synchronized-output
+  // wrapper and without hiding the cursor.
+  static constexpr std::size_t SmallFrameBytes = 512;
+
+  // The steps of a frame: a full repaint clears the screen first; each row that differs from the
+  // last frame has its changed cells written; then the cursor is put in place.
+  void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
+                        int rows);
+  bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
+  void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
+  void PlaceCursor(std::string& out, const CursorState& wanted);
+
+  static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
+                              int row);
+  static bool Erasable(const ShownCell& cell);
+  // How many cells from column an erase should write, 0 when writing them costs less.
+  static int EraseRun(const std::array<ShownCell, VideoMemory::Columns>& wanted,
+                      const ShownCell* shown, int column);
+  std::string CursorMove(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
 

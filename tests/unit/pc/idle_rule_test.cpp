@@ -142,3 +142,65 @@ TEST(IdleRule, WaitingLongAfterTheScriptEndedFailsTheTest) {
   EXPECT_THROW(Call(m.pc, 0x16, 0x0000), SimScriptExhausted);
   EXPECT_GE(m.clock.MonotonicMs(), SimConsole::DefaultExhaustionMs);
 }
+
+// Int 2Fh AX=1680h: nothing to do until input or CX:DX milliseconds. One wait on the console,
+// then the loop's own queries answer at once until it stops making the call.
+TEST(IdleRule, ReleasingTheTimeSliceWaitsInOnePollUntilInputOrItsTime) {
+  struct Case {
+    const char* name;
+    std::uint16_t cx, dx;
+    std::uint64_t waited;
+    bool key;
+  };
+  const Case cases[] = {
+      {"until input", 0xFFFF, 0xFFFF, 70000, true},
+      {"for 250 ms", 0, 250, 250, false},
+      {"for 65536 + 4 ms", 1, 4, 65540, false},
+      {"for longer than input takes", 0x0010, 0, 70000, true},
+  };
+  for (const auto& c : cases) {
+    TestMachine m;
+    m.console.Step(70000).Type("q");
+    int frames = m.console.Frames();
+    std::uint64_t before = m.clock.MonotonicMs();
+    Registers r = Call(m.pc, 0x2F, 0x1680, 0, c.cx, c.dx);
+    EXPECT_EQ(r.al(), 0) << c.name;
+    EXPECT_EQ(m.clock.MonotonicMs() - before, c.waited) << c.name;
+    EXPECT_GT(m.console.Frames(), frames) << c.name;  // the screen was shown before the wait
+    EXPECT_EQ(m.console.EmptyPollTimeouts().size(), c.key ? 0u : 1u) << c.name;
+    EXPECT_EQ(m.pc.keyboard.KeyWaiting(), c.key) << c.name;
+  }
+}
+
+TEST(IdleRule, QueriesOfALoopThatReleasesItsTimeAnswerAtOnce) {
+  TestMachine m;
+  Call(m.pc, 0x33, 0);
+  EmptyQueryWaits(m, 5);  // the tick has grown
+  Call(m.pc, 0x2F, 0x1680, 0, 0, 100);
+  std::uint64_t before = m.clock.MonotonicMs();
+  for (int i = 0; i < IdleRule::AnnouncedLoopQueries; ++i) {
+    Call(m.pc, i % 2 == 0 ? 0x33 : 0x16, i % 2 == 0 ? 3 : 0x0100);
+  }
+  EXPECT_EQ(m.clock.MonotonicMs(), before);
+  // A loop that stops making the call is a polling loop again, from the shortest tick.
+  EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{0, 10, 20}));
+
+  // Input already waiting (or queued reports for a loop that polls the mouse) ends it at once.
+  m.console.Move(3, 3).Step(500).Type("x");
+  Call(m.pc, 0x33, 3);
+  before = m.clock.MonotonicMs();
+  Call(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 500u);
+  Call(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 500u);
+}
+
+TEST(IdleRule, AKeyReadWaitsForTheKeyInOnePoll) {
+  TestMachine m;
+  m.console.Step(30000).Move(2, 2).Step(30000).Type("r");
+  std::uint64_t before = m.clock.MonotonicMs();
+  Registers r = Call(m.pc, 0x16, 0x0000);
+  EXPECT_EQ(r.al(), 'r');
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 60000u);
+  EXPECT_TRUE(m.console.EmptyPollTimeouts().empty());
+}

@@ -405,3 +405,100 @@ TEST(Presenter, LinuxConsoleGetsCursorShapesInItsOwnForm) {
 }
 
 }  // namespace
+
+// Small changes go out alone: no synchronized-output wrapper, no cursor hidden and shown again,
+// the cursor put back by the shortest move; the terminal shows the same cells.
+TEST(Presenter, SmallChangesCostFewBytes) {
+  VideoMemory video = ColourPage();
+  video.cursorRow = 5;
+  video.cursorColumn = 20;
+  Presenter presenter;
+  presenter.SetSynchronizedOutput(true);
+  Terminal terminal(25, 80);
+  PointerView pointer{true, 40, 12};
+  terminal.Feed(presenter.Render(video, pointer));
+
+  // A character typed at the cursor of an edit line, which then moves on.
+  Put(video, 20, 5, 'k', 0x1E);
+  video.cursorColumn = 21;
+  const std::string typed = presenter.Render(video, pointer);
+  EXPECT_LE(typed.size(), 26u) << typed;
+  terminal.Feed(typed);
+  ExpectColourScreen(terminal, video, pointer);
+  EXPECT_EQ(terminal.Cursor().col, 21);
+
+  // The pointer one cell on, away from the cursor, which is put back at the end.
+  pointer.column = 41;
+  const std::string moved = presenter.Render(video, pointer);
+  EXPECT_LE(moved.size(), 26u + 7) << testing::PrintToString(moved);
+  EXPECT_EQ(moved.find("\x1b[?2026h"), std::string::npos);
+  EXPECT_EQ(moved.find("\x1b[?25l"), std::string::npos);
+  terminal.Feed(moved);
+  ExpectColourScreen(terminal, video, pointer);
+  EXPECT_TRUE(terminal.cursorVisible);
+  EXPECT_EQ(terminal.Cursor().row, 5);
+  EXPECT_EQ(terminal.Cursor().col, 21);
+  // Without a cursor to put back, as on a screen with no edit line.
+  video.cursorStart = 32;
+  terminal.Feed(presenter.Render(video, pointer));
+  pointer.column = 42;
+  const std::string alone = presenter.Render(video, pointer);
+  EXPECT_LE(alone.size(), 26u) << testing::PrintToString(alone);
+  terminal.Feed(alone);
+  ExpectColourScreen(terminal, video, pointer);
+
+  // A list's bar from one line to the next.
+  for (int column = 1; column < 79; ++column) {
+    video.Poke(VideoMemory::CellOffset(column, 8) + 1, 0x70);
+  }
+  terminal.Feed(presenter.Render(video, pointer));
+  for (int column = 1; column < 79; ++column) {
+    video.Poke(VideoMemory::CellOffset(column, 8) + 1, 0x1E);
+    video.Poke(VideoMemory::CellOffset(column, 9) + 1, 0x70);
+  }
+  const std::string bar = presenter.Render(video, pointer);
+  EXPECT_LT(bar.size(), 150u) << bar;
+  terminal.Feed(bar);
+  ExpectColourScreen(terminal, video, pointer);
+}
+
+// Runs of one blank are erased with the terminal's erase in the blank's colours (EL, ECH, and ED
+// for a full repaint), which the terminal shows cell for cell as if written.
+TEST(Presenter, BlankRunsAreErasedIntoPlace) {
+  VideoMemory black;
+  black.rows = 25;
+  Fill(black, ' ', 0x00);
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  terminal.Feed("\x1b[45;33m" + std::string(25 * 80, '#'));
+  const std::string clear = presenter.Render(black, PointerView{});
+  EXPECT_LT(clear.size(), 60u) << clear;
+  terminal.Feed(clear);
+  ExpectColourScreen(terminal, black);
+
+  // Frames of random text and blank runs in a few colours, each changing part of the last one.
+  std::uint32_t seed = 12345;
+  auto random = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 16) % below;
+  };
+  const std::uint8_t attributes[] = {0x00, 0x07, 0x1F, 0x70, 0x4E, 0x9F};
+  VideoMemory video = black;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (int runs = 0; runs < 12; ++runs) {
+      const int row = static_cast<int>(random(25));
+      const int first = static_cast<int>(random(80));
+      const int length = 1 + static_cast<int>(random(static_cast<std::uint32_t>(80 - first)));
+      const std::uint8_t attribute = attributes[random(6)];
+      const bool text = random(3) == 0;
+      for (int column = first; column < first + length; ++column) {
+        Put(video, column, row, text ? static_cast<std::uint8_t>('a' + random(26)) : ' ',
+            attribute);
+      }
+    }
+    video.brightBackgrounds = frame % 10 == 9;
+    terminal.Feed(presenter.Render(video, PointerView{}));
+    ExpectColourScreen(terminal, video);
+  }
+}

@@ -198,6 +198,23 @@ TEST(EventServices, WaitMouseReleaseTakesReportsUpToTheRelease) {
   EXPECT_EQ(column, 7);
 }
 
+// The waits tell the machine that nothing is to be done before input: the console is waited on
+// until it comes, with no poll that finds nothing.
+TEST(EventServices, WaitsDoNotPollWhileTheUserDoesNothing) {
+  StartedMachine s;
+  std::size_t emptyPolls = s.m.console.EmptyPollTimeouts().size();
+  s.m.console.Step(60000).Type("w");
+  std::uint64_t before = s.m.clock.MonotonicMs();
+  EXPECT_EQ(Next(s.m.cx).key, 'w');
+  EXPECT_EQ(s.m.clock.MonotonicMs() - before, 60000u);
+
+  s.m.console.Press(5, 5).Step(20000).Move(6, 5).Step(20000).Release(6, 5);
+  EXPECT_EQ(Next(s.m.cx).key, 0);
+  WaitMouseRelease(s.m.cx);
+  EXPECT_EQ(s.m.clock.MonotonicMs() - before, 100000u);
+  EXPECT_EQ(s.m.console.EmptyPollTimeouts().size(), emptyPolls);
+}
+
 TEST(EventServices, WaitMouseReleaseWithoutAMouseReturnsAtOnce) {
   TestMachineOptions options;
   options.mouse = false;

@@ -1,0 +1,94 @@
+#include "platform/idle_rule.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/program_exit.h"
+
+bool IdleRule::TakeInput(int timeoutMs) {
+  scratch_.clear();
+  console_.Poll(scratch_, timeoutMs);
+  // Unwinds to main, which gives the terminal back and ends by the signal.
+  if (const int signal = console_.TerminationSignal()) throw ProgramTerminated{signal};
+  for (const ConsoleInput& input : scratch_) devices_.Deliver(input);
+  if (scratch_.empty()) return false;
+  // Input: the tick starts again, and the next query that finds nothing is the first look after
+  // an event, not a polling loop.
+  Reset();
+  previousQueryEmpty_ = false;
+  return true;
+}
+
+bool IdleRule::InputWaiting() const {
+  // Queued reports count only for a loop that polls the mouse too: a loop that reads only the
+  // keyboard would otherwise spin while they wait for a mouse query.
+  const bool mouseLoop = keyboardQueriesSinceMouse_ < MouseLoopQueries;
+  return devices_.KeyWaiting() || (mouseLoop && devices_.MouseReportQueued());
+}
+
+void IdleRule::AwaitInput(Query query) {
+  TakeInput(0);
+  if (query == Query::Mouse) {
+    keyboardQueriesSinceMouse_ = 0;
+  } else if (keyboardQueriesSinceMouse_ < MouseLoopQueries) {
+    ++keyboardQueriesSinceMouse_;
+  }
+  // A loop that says when it waits does its waiting there; its queries answer at once.
+  if (queriesSinceIdleCall_ < AnnouncedLoopQueries) {
+    ++queriesSinceIdleCall_;
+    return;
+  }
+  if (InputWaiting()) {
+    Reset();
+    previousQueryEmpty_ = false;
+    return;
+  }
+  // Only a query that repeats an empty one waits: a polling loop repeats its queries, while a
+  // single look at the pointer (is it in this zone?) right after an event answers at once.
+  const bool repeated = previousQueryEmpty_;
+  previousQueryEmpty_ = true;
+  const bool mouseLoop = keyboardQueriesSinceMouse_ < MouseLoopQueries;
+  if (mouseLoop && devices_.MouseButtonHeld()) {
+    Reset();
+    // While a button is held every position query is an event of its own; waiting the shortest
+    // tick there keeps loops that wait for the release from spinning without slowing them.
+    if (query == Query::Mouse && repeated) {
+      devices_.PresentIfDue();
+      TakeInput(MinTickMs);
+    }
+  } else if (repeated) {
+    TickWait();
+  } else {
+    devices_.Present();
+  }
+}
+
+void IdleRule::AwaitKey() {
+  TakeInput(0);
+  while (!devices_.KeyWaiting()) {
+    devices_.Present();
+    TakeInput(-1);
+  }
+  Reset();
+}
+
+void IdleRule::IdleUntil(std::uint32_t milliseconds) {
+  TakeInput(0);
+  queriesSinceIdleCall_ = 0;
+  if (InputWaiting()) return;
+  devices_.Present();
+  int timeout = -1;
+  if (milliseconds != UntilInput) {
+    timeout =
+        static_cast<int>(std::min<std::uint32_t>(milliseconds, std::numeric_limits<int>::max()));
+  }
+  TakeInput(timeout);
+  Reset();
+  previousQueryEmpty_ = false;
+}
+
+void IdleRule::TickWait() {
+  devices_.Present();
+  const int tick = tickMs_;
+  if (!TakeInput(tick)) tickMs_ = std::min(tick * 2, MaxTickMs);
+}

@@ -1,0 +1,78 @@
+// The idle rule: how keyboard and mouse queries that find nothing new wait on the console, so
+// that loops waiting for the user cost next to no processor time and input is still answered at
+// once.
+//
+// A query first takes what the console already has. When that leaves nothing new (no key
+// waiting, no report queued, no button held) it presents the screen, and when the query before it
+// found nothing as well (a polling loop, not a single look after an event) it waits on the
+// console for one tick, which starts at MinTickMs and doubles while queries keep finding nothing,
+// up to MaxTickMs.
+//
+// A loop that knows when it next has something to do without input says so (IdleUntil): the
+// machine then blocks in one wait on the console until input arrives or that time has come, and
+// the loop's own queries answer at once until it stops saying so.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/console.h"
+
+class IdleRule {
+ public:
+  // What the rule looks at and feeds: the keyboard buffer, the mouse driver and the screen.
+  class Devices {
+   public:
+    virtual ~Devices() = default;
+    // A key for the keyboard buffer or a report for the mouse driver.
+    virtual void Deliver(const ConsoleInput& input) = 0;
+    virtual bool KeyWaiting() const = 0;
+    virtual bool MouseReportQueued() const = 0;
+    virtual bool MouseButtonHeld() const = 0;
+    virtual void Present() = 0;
+    virtual void PresentIfDue() = 0;
+  };
+
+  static constexpr int MinTickMs = 10, MaxTickMs = 1000;
+  // Keyboard queries within this many of a position query belong to a loop that polls the mouse.
+  static constexpr int MouseLoopQueries = 4;
+  // Queries within this many of an IdleUntil belong to a loop that says when it waits.
+  static constexpr int AnnouncedLoopQueries = 16;
+  // IdleUntil without a time: only input ends the wait.
+  static constexpr std::uint32_t UntilInput = 0xFFFFFFFF;
+
+  IdleRule(Console& console, Devices& devices) : console_(console), devices_(devices) {}
+
+  // Polls the console (waiting up to timeoutMs; a negative timeout waits for input) and hands
+  // what arrived to the devices; true when something did.
+  bool TakeInput(int timeoutMs);
+
+  // What every keyboard and mouse query does before it answers. Queued reports and a held button
+  // spare keyboard queries the wait only while the program polls the mouse as well (a position
+  // query within the last MouseLoopQueries keyboard queries). While a button is held without new
+  // reports a repeated position query waits the shortest tick: each such query is an event, so
+  // release waits do not spin and the program is never slowed by more than that.
+  enum class Query : std::uint8_t { Keyboard, Mouse };
+  void AwaitInput(Query query = Query::Keyboard);
+  // A blocking key read: presents, then waits on the console until a key is in the buffer.
+  void AwaitKey();
+  // "Nothing to do until input or for milliseconds": presents, then, unless input is waiting
+  // already, blocks until some arrives or the time has passed (UntilInput: no time).
+  void IdleUntil(std::uint32_t milliseconds);
+  // Input or a sleep of the program starts the tick again from its minimum.
+  void Reset() { tickMs_ = MinTickMs; }
+
+ private:
+  // Presents, then waits one tick for input (the tick grows when nothing comes).
+  void TickWait();
+  // Input waiting for the loop now running: a key, or mouse reports for a loop that polls them.
+  bool InputWaiting() const;
+
+  Console& console_;
+  Devices& devices_;
+  int tickMs_ = MinTickMs;
+  int keyboardQueriesSinceMouse_ = MouseLoopQueries;
+  int queriesSinceIdleCall_ = AnnouncedLoopQueries;
+  bool previousQueryEmpty_ = false;
+  std::vector<ConsoleInput> scratch_;  // reused by TakeInput
+};
