@@ -1,6 +1,6 @@
 // Drives the DOS path resolver with arbitrary paths on a small temporary drive full of traps
-// (links out of the drive, links to the other drive, a loop, a dangling link) and aborts when a
-// resolved host path leaves its drive's root.
+// (links out of the drive, links to the other drive and into a sibling whose name begins with the
+// root's, a loop, a dangling link) and aborts when a resolved host path leaves its drive's root.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +27,11 @@ struct Playground {
   }
   Playground() {
     top = MakeScratchDirectory("paths");
-    for (const char* dir : {"/c", "/c/Games", "/c/Games/Doom", "/c/caf\xC3\xA9", "/d", "/d/x"})
+    for (const char* dir :
+         {"/c", "/c/Games", "/c/Games/Doom", "/c/caf\xC3\xA9", "/d", "/d/x", "/c2", "/c2/Games"})
       mkdir((top + dir).c_str(), 0755);
-    for (const char* file : {"/c/Games/readme.txt", "/c/Games/README.TXT", "/secret.txt"}) {
+    for (const char* file :
+         {"/c/Games/readme.txt", "/c/Games/README.TXT", "/secret.txt", "/c2/Games/readme.txt"}) {
       if (FILE* f = std::fopen((top + file).c_str(), "w")) std::fclose(f);
     }
     symlink("/", (top + "/c/root").c_str());
@@ -39,6 +41,8 @@ struct Playground {
     symlink("loop", (top + "/c/loop").c_str());
     symlink("/nonexistent/file", (top + "/c/dangling").c_str());
     symlink("Doom", (top + "/c/Games/alias").c_str());
+    symlink("../../c2/Games", (top + "/c/Games/sibling").c_str());
+    symlink((top + "/c2/Games/readme.txt").c_str(), (top + "/c/sibling.txt").c_str());
     symlink("../c/Games", (top + "/d/games").c_str());
     dos = new Dos(
         {Drive{'C', top + "/c", DriveKind::Fixed}, Drive{'D', top + "/d", DriveKind::Cdrom}});

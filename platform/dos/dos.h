@@ -53,15 +53,23 @@ enum class DriveKind : std::uint8_t { Fixed, Cdrom, Removable, Network };
 
 struct Drive {
   char letter = 'C';  // 'A' to 'Z'
-  std::string root;   // absolute host directory, resolved (no symbolic links, no trailing slash)
+  // Absolute host directory, resolved (no symbolic links, no trailing slash); empty for a
+  // removable drive without a medium.
+  std::string root;
   DriveKind kind = DriveKind::Fixed;
 };
 
-// The drive map of the setting VOR_DRIVES ("C=/srv/dos/c;D=/mnt/cd:cdrom"); kinds fixed (default),
-// cdrom, removable, network. Gives nothing and an error naming the setting when the value is bad
-// or names a missing directory.
+// The drive map of the setting VOR_DRIVES ("C=/srv/dos/c;D=/mnt/cd:cdrom;A=:removable"); kinds
+// fixed (default), cdrom, removable, network; a removable drive without a directory has no medium.
+// Gives nothing and an error naming the setting when the value is bad or names a missing
+// directory. Every access to a removable drive without a medium answers 152 (drive not ready), and
+// so does one whose directory is an empty mount point with nothing mounted on it, until something
+// is.
 std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::string& error);
-// C: the home directory, Z: /, and every mounted CD/DVD file system from D: on as a CD-ROM drive.
+// A: a floppy drive without a medium, C: the home directory, Z: /, and from D: on every mounted
+// CD/DVD file system as a CD-ROM drive, then every mounted file system on removable media (the
+// block device's removable flag, or a mount under /media or /run/media) as a removable drive, in
+// mount order.
 std::vector<Drive> DefaultDriveMap();
 
 // A file's modification time at the host's precision.

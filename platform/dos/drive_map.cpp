@@ -1,5 +1,5 @@
-// The drive map: from the setting VOR_DRIVES, or by default the home directory, the root and the
-// mounted CD/DVD file systems.
+// The drive map: from the setting VOR_DRIVES, or by default a floppy drive without a medium, the
+// home directory, the root, the mounted CD/DVD file systems and the mounted removable media.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -13,6 +13,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_dir.h"
+#include "platform/dos/mount_table.h"
 #include "platform/dos/names.h"
 #include "platform/quoted_setting.h"
 
@@ -44,46 +45,34 @@ bool LooksLikeKind(std::string_view name) {
   });
 }
 
-// Mount points in /proc/self/mountinfo write space, tab, newline and backslash as octal escapes.
-std::string UnescapeMountPath(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' &&
-        text[i + 2] >= '0' && text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
-      out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
-                               (text[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+// The drives the mounted media bring: CD/DVD file systems first, then file systems on removable
+// media, each in mount order. A device mounted in several places makes one drive, and so does a
+// place with several mounts on it.
+struct MediaMounts {
+  std::vector<std::string> optical, removable;
+};
 
-// The mount points of CD and DVD file systems, in mount order.
-std::vector<std::string> OpticalMounts() {
-  std::vector<std::string> mounts;
-  std::ifstream info("/proc/self/mountinfo");
-  std::string line;
-  while (std::getline(info, line)) {
-    // id parent major:minor root mount-point options [optional fields] - type source options
-    std::istringstream fields(line);
-    std::string id, parent, device, root, mountPoint, field;
-    if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
-    std::string type;
-    while (fields >> field)
-      if (field == "-") {
-        fields >> type;
-        break;
-      }
-    if (type != "iso9660" && type != "udf") continue;
-    std::string path = UnescapeMountPath(mountPoint);
+MediaMounts MountedMedia() {
+  std::ifstream file("/proc/self/mountinfo");
+  std::stringstream text;
+  text << file.rdbuf();
+  MediaMounts media;
+  std::vector<std::string> devices, places;
+  for (const MountEntry& mount : ParseMountInfo(text.str())) {
+    if (std::find(devices.begin(), devices.end(), mount.device) != devices.end() ||
+        std::find(places.begin(), places.end(), mount.mountPoint) != places.end())
+      continue;
+    MountMedium medium = ClassifyMount(mount, BlockDeviceRemovable(mount.device));
+    if (medium == MountMedium::Other) continue;
     struct statfs fs;
-    if (statfs(path.c_str(), &fs) != 0) continue;
-    if (fs.f_type != Iso9660Magic && fs.f_type != UdfMagic) continue;
-    mounts.push_back(path);
+    if (statfs(mount.mountPoint.c_str(), &fs) != 0) continue;
+    bool optical = fs.f_type == Iso9660Magic || fs.f_type == UdfMagic;
+    if (medium == MountMedium::Optical && !optical) continue;
+    devices.push_back(mount.device);
+    places.push_back(mount.mountPoint);
+    (medium == MountMedium::Optical ? media.optical : media.removable).push_back(mount.mountPoint);
   }
-  return mounts;
+  return media;
 }
 
 std::string HomeDirectory() {
@@ -129,6 +118,12 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
                     QuotedSetting(suffix) + " (fixed, cdrom, removable or network)");
       }
     }
+    // A removable drive may have no directory: a drive without a medium.
+    if (path.empty() && kind == DriveKind::Removable) {
+      drives.push_back({letter, std::string(), kind});
+      if (end == setting.size()) break;
+      continue;
+    }
     if (path.empty() || path[0] != '/')
       return fail(std::string("the directory of drive ") + letter +
                   ": must be an absolute path, not " + QuotedSetting(path));
@@ -146,14 +141,20 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
 }
 
 std::vector<Drive> DefaultDriveMap() {
-  std::vector<Drive> drives;
+  // A PC has its A: even with no disk in it: every access answers "drive not ready".
+  std::vector<Drive> drives{{'A', std::string(), DriveKind::Removable}};
   if (auto home = ResolvedDirectory(HomeDirectory()))
     drives.push_back({'C', *home, DriveKind::Fixed});
+  MediaMounts media = MountedMedia();
   char letter = 'D';
-  for (const auto& mount : OpticalMounts()) {
-    if (letter > 'Y') break;
-    if (auto root = ResolvedDirectory(mount)) drives.push_back({letter++, *root, DriveKind::Cdrom});
-  }
+  auto add = [&](const std::vector<std::string>& mounts, DriveKind kind) {
+    for (const auto& mount : mounts) {
+      if (letter > 'Y') return;
+      if (auto root = ResolvedDirectory(mount)) drives.push_back({letter++, *root, kind});
+    }
+  };
+  add(media.optical, DriveKind::Cdrom);
+  add(media.removable, DriveKind::Removable);
   drives.push_back({'Z', "/", DriveKind::Fixed});
   return drives;
 }

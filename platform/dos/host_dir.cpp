@@ -18,6 +18,7 @@ std::optional<std::string> RealPath(const std::string& path) {
 }
 
 bool IsWithinRoot(const std::string& root, const std::string& path) {
+  if (root.empty()) return false;  // a drive without a medium holds nothing
   if (root == "/") return !path.empty() && path[0] == '/';
   return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
          (path.size() == root.size() || path[root.size()] == '/');

@@ -69,6 +69,25 @@ std::optional<std::pair<int, std::string>> LocateOnDrives(const std::vector<Driv
   return std::make_pair(best, dos);
 }
 
+// A removable drive's directory that is no mount point and holds nothing is a mount point with
+// nothing mounted on it: no medium until one is. Looked at afresh at each access.
+bool AwaitsMedium(const std::string& root) {
+  struct stat self, parent;
+  if (stat(root.c_str(), &self) != 0 || stat(JoinHost(root, "..").c_str(), &parent) != 0)
+    return false;
+  if (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino) return false;
+  std::vector<std::string> names;
+  int errorNumber = 0;
+  return ListHostDirectory(root, names, errorNumber) && names.empty();
+}
+
+// The drive's medium can be reached: its directory is there, and a removable drive has a medium.
+bool MediumPresent(const Drive& drive, struct stat& status) {
+  if (drive.root.empty()) return false;
+  if (stat(drive.root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  return drive.kind != DriveKind::Removable || !AwaitsMedium(drive.root);
+}
+
 // The names from the drive's root to the path: below the current directory unless the path
 // starts at the root. "." and ".." are taken before anything is looked up, so that they never
 // climb above the root.
@@ -233,8 +252,7 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   std::vector<std::string> names =
       NamesFromRoot(currentDirs_[static_cast<std::size_t>(index)], rest);
   struct stat status;
-  if (stat(drive.root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-    return DosError::DriveNotReady;
+  if (!MediumPresent(drive, status)) return DosError::DriveNotReady;
   if (names.empty()) {
     out.isRoot = out.exists = true;
     out.parent = out.entry = out.target = drive.root;

@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #include "platform/cdrom.h"
+#include "platform/dos/mount_table.h"
 #include "platform/memory_budget.h"
 #include "platform/pc.h"
 #include "unit/dos/fixture.h"
+
+#include <sys/mount.h>
 
 using DosDriveMap = DosFixture;
 
@@ -62,20 +65,143 @@ TEST_F(DosDriveMap, MessagesNameTheKindAndCutLongValues) {
   EXPECT_NE(error.find("(100001 characters)"), std::string::npos) << error;
 }
 
-TEST(DosDefaultDriveMap, HomeIsCAndTheRootIsZ) {
+TEST(DosDefaultDriveMap, AIsAFloppyWithoutAMediumHomeIsCAndTheRootIsZ) {
   auto drives = DefaultDriveMap();
-  ASSERT_GE(drives.size(), 1u);
+  ASSERT_GE(drives.size(), 2u);
+  EXPECT_EQ(drives.front().letter, 'A');
+  EXPECT_EQ(drives.front().root, "");
+  EXPECT_EQ(drives.front().kind, DriveKind::Removable);
+  drives.erase(drives.begin());
   EXPECT_EQ(drives.back().letter, 'Z');
   EXPECT_EQ(drives.back().root, "/");
   if (const char* home = getenv("HOME"); home && std::filesystem::is_directory(home)) {
     EXPECT_EQ(drives.front().letter, 'C');
     EXPECT_EQ(drives.front().root, std::filesystem::canonical(home).string());
   }
+  // Between them the media: CD-ROM drives first, then removable ones.
+  bool removableSeen = false;
   for (const auto& drive : drives) {
-    if (drive.letter != 'C' && drive.letter != 'Z') {
-      EXPECT_EQ(drive.kind, DriveKind::Cdrom);
+    if (drive.letter == 'C' || drive.letter == 'Z') continue;
+    EXPECT_TRUE(drive.kind == DriveKind::Cdrom || drive.kind == DriveKind::Removable);
+    if (drive.kind == DriveKind::Removable) removableSeen = true;
+    if (removableSeen) {
+      EXPECT_EQ(drive.kind, DriveKind::Removable) << drive.letter;
     }
   }
+}
+
+TEST(DosMountTable, ReadsMountInfoAndFindsTheMedia) {
+  const std::string text =
+      "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+      "31 22 7:0 / /mnt/iso ro,relatime shared:20 - iso9660 /dev/loop0 ro,nojoliet\n"
+      "35 22 11:0 / /run/media/ann/DVD\\040ROM ro,nosuid shared:30 - udf /dev/sr0 ro\n"
+      "36 22 8:17 / /run/media/ann/MY\\040STICK rw,nosuid shared:31 - vfat /dev/sdb1 rw\n"
+      "37 22 8:33 / /mnt/backup rw shared:32 - ext4 /dev/sdc1 rw\n"
+      "40 22 259:2 /home/ann/data /srv/data rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+      "41 22 8:17 /photos /srv/photos rw shared:31 - vfat /dev/sdb1 rw\n"
+      "42 22 0:45 / /media/tmp rw - tmpfs tmpfs rw\n"
+      "43 22 0:46 / /proc rw - proc proc rw\n"
+      "44 22 0:50 / /media/nas rw - cifs //server/share rw\n"
+      "45 22 0:51 / /media/ann/remote rw - fuse.sshfs ann@host: rw\n"
+      "46 22 0:52 / /media/auto rw - autofs systemd-1 rw\n"
+      "47 22 8:49 / /media/ann/NTFS\\040DISK rw - fuseblk /dev/sdd1 rw\n"
+      "garbage line\n";
+  auto mounts = ParseMountInfo(text);
+  struct Expected {
+    const char* device;
+    const char* root;
+    const char* mountPoint;
+    const char* type;
+    bool deviceRemovable;
+    MountMedium medium;
+  } expected[] = {
+      {"259:2", "/", "/", "ext4", false, MountMedium::Other},
+      {"7:0", "/", "/mnt/iso", "iso9660", false, MountMedium::Optical},  // an ISO loop mount
+      {"11:0", "/", "/run/media/ann/DVD ROM", "udf", true, MountMedium::Optical},
+      {"8:17", "/", "/run/media/ann/MY STICK", "vfat", true, MountMedium::Removable},
+      {"8:33", "/", "/mnt/backup", "ext4", true, MountMedium::Removable},  // by the sysfs flag
+      {"259:2", "/home/ann/data", "/srv/data", "ext4", false, MountMedium::Other},  // a bind mount
+      {"8:17", "/photos", "/srv/photos", "vfat", true, MountMedium::Other},  // a part of the stick
+      {"0:45", "/", "/media/tmp", "tmpfs", false, MountMedium::Removable},   // by its place
+      {"0:46", "/", "/proc", "proc", false, MountMedium::Other},
+      {"0:50", "/", "/media/nas", "cifs", false, MountMedium::Other},  // a network share
+      {"0:51", "/", "/media/ann/remote", "fuse.sshfs", false, MountMedium::Other},
+      {"0:52", "/", "/media/auto", "autofs", false, MountMedium::Other},
+      {"8:49", "/", "/media/ann/NTFS DISK", "fuseblk", true, MountMedium::Removable},
+  };
+  ASSERT_EQ(mounts.size(), std::size(expected));
+  for (std::size_t i = 0; i < mounts.size(); ++i) {
+    const Expected& e = expected[i];
+    EXPECT_EQ(mounts[i].device, e.device) << i;
+    EXPECT_EQ(mounts[i].root, e.root) << i;
+    EXPECT_EQ(mounts[i].mountPoint, e.mountPoint) << i;
+    EXPECT_EQ(mounts[i].type, e.type) << i;
+    EXPECT_EQ(ClassifyMount(mounts[i], e.deviceRemovable), e.medium) << e.mountPoint;
+  }
+  // /media itself and a name that only begins like it are no places of removable media.
+  EXPECT_EQ(ClassifyMount({"0:47", "/", "/media", "tmpfs"}, false), MountMedium::Other);
+  EXPECT_EQ(ClassifyMount({"0:48", "/", "/mediastore/x", "ext4"}, false), MountMedium::Other);
+}
+
+TEST_F(DosDriveMap, ARemovableDriveMayHaveNoDirectory) {
+  std::string error;
+  auto drives = ParseDriveMap("A=:removable;C=" + Host("c"), error);
+  ASSERT_TRUE(drives) << error;
+  ASSERT_EQ(drives->size(), 2u);
+  EXPECT_EQ((*drives)[0].letter, 'A');
+  EXPECT_EQ((*drives)[0].root, "");
+  EXPECT_EQ((*drives)[0].kind, DriveKind::Removable);
+  for (const char* value : {"A=:fixed", "A=:cdrom", "A=:network"})
+    EXPECT_FALSE(ParseDriveMap(value, error)) << value;
+}
+
+// Every access to a drive without a medium answers "drive not ready"; the IOCTL, which asks the
+// drive and not the medium, still says removable. The host working directory is never placed there.
+TEST_F(DosDriveMap, ADriveWithoutAMediumIsNotReady) {
+  Dos& d = MakeDos({Drive{'A', "", DriveKind::Removable}});
+  DosFile file;
+  SearchRec search;
+  std::uint8_t attr = 0;
+  std::string host;
+  EXPECT_EQ(d.ChDir("A:\\"), DosError::DriveNotReady);
+  EXPECT_EQ(d.ChDir("A:"), DosError::DriveNotReady);
+  EXPECT_EQ(d.Open("A:\\FILE.TXT", OpenMode::Read, file), DosError::DriveNotReady);
+  EXPECT_EQ(d.Create("A:\\FILE.TXT", file), DosError::DriveNotReady);
+  EXPECT_EQ(d.FindFirst("A:\\*.*", DosAttr::AnyFile, search), DosError::DriveNotReady);
+  EXPECT_EQ(d.GetFAttr("A:\\", attr), DosError::DriveNotReady);
+  EXPECT_EQ(d.MkDir("A:\\NEW"), DosError::DriveNotReady);
+  EXPECT_EQ(d.ResolveHost("A:\\", host), DosError::DriveNotReady);
+  EXPECT_EQ(d.CurrentDrive(), 2);  // still C:
+  std::uint16_t ax = 0xFFFF;
+  bool carry = true;
+  d.Ioctl(0x4408, 1, ax, carry);
+  EXPECT_FALSE(carry);
+  EXPECT_EQ(ax, 0);  // removable
+  EXPECT_FALSE(d.ToDosPath(Host("c")).value_or("").starts_with("A:"));
+}
+
+// A removable drive's directory that is an empty mount point has a medium only while something is
+// mounted there; a directory with files in it stands for a disk of its own.
+TEST_F(DosDriveMap, AnEmptyMountPointHasAMediumOnlyWhileSomethingIsMounted) {
+  MakeHostDir("stick");
+  MakeHostDir("disk");
+  WriteHost("disk/file.txt", "x");
+  Dos& d = MakeDos({Drive{'A', Host("stick"), DriveKind::Removable},
+                    Drive{'B', Host("disk"), DriveKind::Removable}});
+  SearchRec search;
+  EXPECT_EQ(d.ChDir("A:\\"), DosError::DriveNotReady);
+  EXPECT_EQ(d.FindFirst("A:\\*.*", DosAttr::AnyFile, search), DosError::DriveNotReady);
+  EXPECT_EQ(d.FindFirst("B:\\*.*", DosAttr::AnyFile, search), 0);
+  d.ChDir("C:\\");
+  if (geteuid() != 0 || mount("tmpfs", Host("stick").c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  EXPECT_EQ(d.ChDir("A:\\"), 0);  // an empty file system is still a medium
+  DosFile file;
+  EXPECT_EQ(d.Create("A:\\NEW.TXT", file), 0);
+  d.Close(file);
+  d.ChDir("C:\\");
+  ASSERT_EQ(umount(Host("stick").c_str()), 0);
+  EXPECT_EQ(d.ChDir("A:\\"), DosError::DriveNotReady);
 }
 
 TEST_F(DosDriveMap, IoctlAnswersByDriveKind) {

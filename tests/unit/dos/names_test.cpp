@@ -55,6 +55,48 @@ TEST(DosNames, CaseIsIgnoredForLettersAndAccentedPairs) {
   EXPECT_LT(CompareNamesIgnoringCase("abc", "ABCD"), 0);
 }
 
+// Code page 437 folds a-z and eight accented pairs; every other code, the accented letters that
+// have no capital in the code page included, is its own upper case. A wrong pair would let a
+// lookup open or replace another file.
+TEST(DosNames, CodePage437CasePairsAndNothingElseFold) {
+  struct Pair {
+    std::uint8_t lower, upper;
+  } pairs[] = {
+      {0x87, 0x80},  // ç Ç
+      {0x81, 0x9A},  // ü Ü
+      {0x82, 0x90},  // é É
+      {0x84, 0x8E},  // ä Ä
+      {0x86, 0x8F},  // å Å
+      {0x91, 0x92},  // æ Æ
+      {0x94, 0x99},  // ö Ö
+      {0xA4, 0xA5},  // ñ Ñ
+  };
+  std::uint8_t expected[256];
+  for (int c = 0; c < 256; ++c) expected[c] = static_cast<std::uint8_t>(c);
+  for (int c = 'a'; c <= 'z'; ++c) expected[c] = static_cast<std::uint8_t>(c - 32);
+  for (const Pair& p : pairs) expected[p.lower] = p.upper;
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(int(Cp437Upper(static_cast<std::uint8_t>(c))), int(expected[c])) << "code " << c;
+
+  // As names: each pair is one letter, and the letters of different pairs stay apart in either
+  // case (ö is not ü, Ö is not Ü), as do the accented letters and their plain ones (é is not e).
+  auto name = [](std::uint8_t code) { return std::string(1, static_cast<char>(code)) + ".TXT"; };
+  for (const Pair& a : pairs) {
+    EXPECT_TRUE(SameNameIgnoringCase(name(a.lower), name(a.upper))) << int(a.lower);
+    for (const Pair& b : pairs) {
+      if (a.lower == b.lower) continue;
+      for (std::uint8_t x : {a.lower, a.upper})
+        for (std::uint8_t y : {b.lower, b.upper})
+          EXPECT_FALSE(SameNameIgnoringCase(name(x), name(y))) << int(x) << " " << int(y);
+    }
+  }
+  for (auto [accented, plain] : {std::pair{0x82, 'e'}, std::pair{0x90, 'E'}, std::pair{0x94, 'o'},
+                                 std::pair{0x83, 'a'}, std::pair{0x85, 'A'}, std::pair{0xA4, 'n'}})
+    EXPECT_FALSE(SameNameIgnoringCase(name(static_cast<std::uint8_t>(accented)),
+                                      name(static_cast<std::uint8_t>(plain))))
+        << accented;
+}
+
 TEST(DosNames, WildcardsFollowDos) {
   struct Case {
     const char* name;

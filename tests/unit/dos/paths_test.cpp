@@ -33,6 +33,30 @@ TEST_F(DosPaths, NamesResolveWithoutRegardToCaseExactFirst) {
   EXPECT_EQ(d.ResolveHost("Q:\\FILE", host), DosError::InvalidDrive);
 }
 
+// The accented letters of a host name fold only into their own capitals.
+TEST_F(DosPaths, AccentedNamesOpenOnlyUnderTheirOwnLetter) {
+  WriteHost("c/\xC3\xBC.txt", "u-umlaut");     // ü.txt
+  WriteHost("c/\xC3\xA9t\xC3\xA9", "summer");  // été
+  Dos& d = MakeDos();
+  struct Case {
+    const char* path;
+    int error;
+  } cases[] = {
+      {"C:\\\x9A.TXT", 0},                       // Ü
+      {"C:\\\x81.txt", 0},                       // ü
+      {"C:\\\x99.TXT", DosError::FileNotFound},  // Ö
+      {"C:\\\x94.TXT", DosError::FileNotFound},  // ö
+      {"C:\\U.TXT", DosError::FileNotFound},
+      {"C:\\\x90T\x90", 0},  // ÉTÉ
+      {"C:\\ETE", DosError::FileNotFound},
+  };
+  for (const Case& c : cases) {
+    DosFile file;
+    EXPECT_EQ(d.Open(c.path, OpenMode::Read, file), c.error) << c.path;
+    d.Close(file);
+  }
+}
+
 TEST_F(DosPaths, DotDotNeverClimbsAboveTheRoot) {
   MakeHostDir("c/sub");
   WriteHost("outside.txt", "secret");
@@ -70,6 +94,30 @@ TEST_F(DosPaths, SymbolicLinksMayNotLeaveTheDrive) {
   EXPECT_EQ(d.ReplaceFile("C:\\DANGLING_OUT", "x"), DosError::AccessDenied);
   EXPECT_EQ(d.Open("C:\\DANGLING_OUT", OpenMode::Read, file), DosError::FileNotFound);
   EXPECT_FALSE(HostExists("elsewhere/new.txt"));
+}
+
+// A sibling whose name begins with the root's ("c2" beside "c") is outside the drive all the same.
+TEST_F(DosPaths, ASiblingThatSharesTheRootsNameIsOutside) {
+  MakeHostDir("c2/sub");
+  WriteHost("c2/file.txt", "sibling");
+  ASSERT_EQ(symlink(Host("c2/file.txt").c_str(), Host("c/file").c_str()), 0);
+  ASSERT_EQ(symlink("../c2", Host("c/dir").c_str()), 0);
+  Dos& d = MakeDos();
+  std::string host;
+  DosFile file;
+  for (const char* path : {"C:\\FILE", "C:\\DIR", "C:\\DIR\\FILE.TXT", "C:\\DIR\\SUB\\NEW.TXT"})
+    EXPECT_EQ(d.ResolveHost(path, host), DosError::AccessDenied) << path;
+  EXPECT_EQ(d.Open("C:\\FILE", OpenMode::Read, file), DosError::AccessDenied);
+  EXPECT_EQ(d.ChDir("C:\\DIR"), DosError::AccessDenied);
+  EXPECT_EQ(d.ToDosPath(Host("c2/file.txt")), std::nullopt);
+
+  // Started in the sibling, the layer is on no drive rather than on C:.
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+  ASSERT_EQ(chdir(Host("c2/sub").c_str()), 0);
+  Dos started({Drive{'C', Host("c"), DriveKind::Fixed}});
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(started.CurrentDrive(), -1);
 }
 
 TEST_F(DosPaths, PathsOverTheCapacityAreRefusedNotCut) {

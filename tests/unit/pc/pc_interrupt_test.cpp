@@ -29,3 +29,30 @@ TEST(PcInterrupt, IoctlAndTheCdromExtensionsAnswerForTheDriveMap) {
   EXPECT_EQ(other.ax, 0x4400);
   EXPECT_FALSE(other.carry);
 }
+
+// Screen writers hide the pointer, draw and show it again; a frame presented at the hide would
+// go out with the pointer missing. So the hide never presents, however long ago the last frame
+// was, and the show that ends it presents once a frame is due.
+TEST(PcInterrupt, AHideNeverPresentsAFrameTheShowAfterItDoes) {
+  TestMachine m;
+  Call(m.pc, 0x33, 0x0000);  // reset
+  Call(m.pc, 0x33, 0x0001);  // show
+  m.clock.Advance(100);
+  Call(m.pc, 0x33, 0x0003);  // a position query presents the frame that is due
+  ASSERT_GT(m.console.Frames(), 0);
+  ASSERT_TRUE(m.console.LastPointer().visible);
+
+  for (int waited : {34, 100, 5000}) {
+    const int frames = m.console.Frames();
+    m.clock.Advance(waited);
+    Call(m.pc, 0x33, 0x0002);  // hide
+    EXPECT_EQ(m.console.Frames(), frames) << "a hide " << waited << " ms after the last frame";
+    m.pc.video.Poke(0, 'x');  // drawing meanwhile
+    m.clock.Advance(waited);
+    Call(m.pc, 0x33, 0x0002);  // a nested hide
+    EXPECT_EQ(m.console.Frames(), frames) << "a nested hide " << waited << " ms on";
+    Call(m.pc, 0x33, 0x0001);
+    Call(m.pc, 0x33, 0x0001);
+    EXPECT_GT(m.console.Frames(), frames) << "the shows after " << waited << " ms";
+  }
+}

@@ -73,35 +73,53 @@ TEST(ColourScheme, ApplyUndoesTheSetters) {
   EXPECT_EQ(colours, reference);
 }
 
-// One distinctive value of each group per scheme, so that a shifted row or column of the table
-// shows up.
-struct SchemeSample {
-  ColourScheme scheme;
-  std::uint8_t ButtonShadowBg, WindowFg, WindowBg, ListMarkFg, EditBg, EditFreshFg, MessageFg,
-      AlertBg, BorderColour;
-};
-
+// The whole table: one row per field of the record in its order, then the border colour; one
+// column per scheme.
 TEST(ColourScheme, SchemeValues) {
-  const SchemeSample samples[] = {
-      {0, 7, 0, 7, 15, 0, 15, 0, 15, 7}, {1, 0, 7, 0, 15, 7, 15, 7, 15, 0},
-      {2, 3, 1, 3, 14, 7, 14, 1, 7, 3},  {3, 8, 7, 8, 15, 7, 15, 8, 7, 8},
-      {4, 1, 7, 1, 14, 7, 15, 1, 7, 1},  {5, 9, 0, 9, 13, 11, 3, 1, 15, 9},
-      {6, 1, 7, 1, 14, 7, 15, 1, 7, 1},
+  constexpr std::uint8_t table[30][ColourSchemeCount] = {
+      {15, 0, 15, 15, 15, 15, 15},          // HelpLineFg
+      {0, 7, 3, 8, 1, 9, 1},                // HelpLineBg
+      {7, 0, 7, 8, 1, 1, 1},                // ButtonFg
+      {0, 7, 1, 7, 7, 7, 7},                // ButtonBg
+      {15, 15, 15, 14, 14, 11, 14},         // ButtonFocusFg
+      {15, 15, 15, 15, 15, 14, 15},         // ButtonFocusShadowFg
+      {7, 0, 3, 8, 1, 9, 1},                // ButtonShadowBg
+      {0, 7, 1, 7, 7, 0, 7},                // WindowFg
+      {7, 0, 3, 8, 1, 9, 1},                // WindowBg
+      {200, 200, 200, 200, 200, 200, 200},  // TitleFg
+      {200, 200, 200, 200, 200, 200, 200},  // TitleBg
+      {0, 7, 1, 7, 7, 15, 7},               // DialogFg
+      {7, 0, 3, 8, 1, 9, 1},                // DialogBg
+      {0, 7, 4, 7, 7, 14, 7},               // ListFg
+      {7, 0, 3, 8, 1, 9, 1},                // ListBg
+      {15, 0, 15, 15, 15, 1, 15},           // ListBarFg
+      {0, 7, 1, 7, 7, 15, 7},               // ListBarBg
+      {0, 7, 1, 7, 7, 15, 7},               // ListTextFg
+      {7, 0, 3, 8, 1, 9, 1},                // ListTextBg
+      {15, 15, 14, 15, 14, 13, 14},         // ListMarkFg
+      {0, 7, 1, 7, 7, 7, 7},                // ListInfoFg
+      {7, 0, 3, 8, 1, 9, 1},                // ListInfoBg
+      {7, 0, 0, 0, 0, 0, 0},                // EditFg
+      {0, 7, 7, 7, 7, 11, 7},               // EditBg
+      {15, 15, 14, 15, 15, 3, 15},          // EditFreshFg
+      {0, 7, 1, 8, 1, 1, 1},                // MessageFg
+      {7, 0, 3, 7, 7, 15, 7},               // MessageBg
+      {0, 7, 4, 4, 4, 12, 4},               // AlertFg
+      {15, 15, 7, 7, 7, 15, 7},             // AlertBg
+      {7, 0, 3, 8, 1, 9, 1},                // BorderColour
   };
+  static_assert(sizeof(ColourSet) == 29, "ColourSet holds exactly the 29 colour numbers");
   TestMachine m;
-  for (const SchemeSample& s : samples) {
+  for (ColourScheme scheme = 0; scheme < ColourSchemeCount; ++scheme) {
     ColourSet c;
-    SetColourScheme(m.cx, c, s.scheme);
-    SCOPED_TRACE(testing::Message() << "scheme " << int(s.scheme));
-    EXPECT_EQ(c.ButtonShadowBg, s.ButtonShadowBg);
-    EXPECT_EQ(c.WindowFg, s.WindowFg);
-    EXPECT_EQ(c.WindowBg, s.WindowBg);
-    EXPECT_EQ(c.ListMarkFg, s.ListMarkFg);
-    EXPECT_EQ(c.EditBg, s.EditBg);
-    EXPECT_EQ(c.EditFreshFg, s.EditFreshFg);
-    EXPECT_EQ(c.MessageFg, s.MessageFg);
-    EXPECT_EQ(c.AlertBg, s.AlertBg);
-    EXPECT_EQ(m.cx.colours.BorderColour, s.BorderColour);
+    m.cx.colours.BorderColour = 99;
+    SetColourScheme(m.cx, c, scheme);
+    std::uint8_t fields[sizeof(ColourSet)];
+    std::memcpy(fields, &c, sizeof fields);
+    for (std::size_t field = 0; field < sizeof fields; ++field)
+      EXPECT_EQ(int(fields[field]), int(table[field][scheme]))
+          << "scheme " << int(scheme) << " field " << field;
+    EXPECT_EQ(int(m.cx.colours.BorderColour), int(table[29][scheme])) << "scheme " << int(scheme);
   }
 }
 

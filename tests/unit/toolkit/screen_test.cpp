@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "support/started_machine.h"
 #include "support/test_machine.h"
@@ -21,12 +23,13 @@ struct ScreenTest : ::testing::Test {
     SetMousePos(m.cx, row - 1, column - 1, m.cx.mouse.EventBlock);
   }
   // Whether the write hid the pointer through the screen block: its last driver call there was
-  // the show that ends the hide, and the driver's counter is back at visible.
+  // the show that ends the hide, and the driver's counter is back where it was.
   template <class Write>
   bool HidesPointer(Write write) {
+    const int before = m.pc.mouse.ShowCounter();
     m.cx.mouse.ScreenBlock.MouseAX = 0xFFFF;
     write();
-    EXPECT_EQ(m.pc.mouse.ShowCounter(), 0);
+    EXPECT_EQ(m.pc.mouse.ShowCounter(), before);
     return m.cx.mouse.ScreenBlock.MouseAX == 1;
   }
   void Fill(int firstColumn, int firstRow, int lastColumn, int lastRow, char c,
@@ -189,6 +192,28 @@ TEST_F(ScreenTest, SaveAndRestoreHideThePointerWhereverItIs) {
   EXPECT_TRUE(HidesPointer([&] { RestoreArea(m.cx); }));
   EXPECT_FALSE(HidesPointer([&] { WriteAt(m.cx, 70, 20, "x", 7); }));
   EXPECT_FALSE(HidesPointer([&] { ShadowRun(m.cx, 68, 19, "xx"); }));
+}
+
+// A program that hid the pointer finds it hidden after every writer, its counter where it was: a
+// show without its hide would bring the pointer back in the middle of drawing.
+TEST_F(ScreenTest, AHiddenPointerStaysHiddenThroughEveryWriter) {
+  PointerTo(10, 5);
+  SaveArea(m.cx, 1, 1, 20, 10);  // so that the first restore below has an area to restore
+  HideMouse(m.cx, m.cx.mouse.EventBlock);
+  ASSERT_EQ(m.pc.mouse.ShowCounter(), -1);
+  const std::pair<const char*, std::function<void()>> writers[] = {
+      {"RestoreArea", [&] { RestoreArea(m.cx); }},
+      {"SaveArea", [&] { SaveArea(m.cx, 1, 1, 20, 10); }},
+      {"RestoreArea", [&] { RestoreArea(m.cx); }},
+      {"WriteText", [&] { WriteText(m.cx, 10, 5, "abc"); }},
+      {"WriteCentred", [&] { WriteCentred(m.cx, 5, std::string(70, 'x')); }},
+      {"PutCell", [&] { PutCell(m.cx, 10, 4, '*', 0x2A); }},
+  };
+  for (const auto& [name, write] : writers) {
+    HidesPointer(write);
+    EXPECT_FALSE(m.pc.mouse.Visible()) << name;
+    EXPECT_FALSE(m.console.LastPointer().visible) << name;
+  }
 }
 
 TEST_F(ScreenTest, WritersNeitherTakeQueuedMouseInputNorWaitForIt) {
