@@ -1,0 +1,119 @@
+#include "vorline/infofile.h"
+
+#include <string>
+
+#include "toolkit/context.h"
+#include "vorline/text_reader.h"
+
+namespace {
+
+constexpr std::string_view DefaultScanLines[] = {
+    "; Note",
+    ";      Lines whith a ; are remarklines and not seen by VOR.",
+    ";      You can use the ; to disable a line.",
+    "; ---------------------------------------------------------",
+    "; Info file list, Search for files (Topdown)",
+    ";",
+    "; You may add (max 30 file names) to this list,",
+    "; add the most important filnames first.",
+    ";",
+    "; Note VOR_DIF.INF should be the first filename",
+    ";      for a correct procedure at the get_info button.",
+    "; ---------------------------------------------------------",
+    "VOR_DIF.INF",
+    "FILE_ID.DIZ",
+    "VENDINFO.DIZ",
+    "SDN.ID",
+    "DESC.SDI",
+    "HSB.TXT",
+    "FILES.BBS",
+    "READ.ME",
+    "README.1ST",
+    "README.DOC",
+    "README.TXT",
+};
+
+const std::string& DefaultText() {
+  static const std::string text = [] {
+    std::string all;
+    for (std::string_view line : DefaultScanLines) {
+      all += line;
+      all += "\r\n";
+    }
+    return all;
+  }();
+  return text;
+}
+
+std::optional<ShortText<79>> ScanFilePath(const Vorline& vx) {
+  if (vx.ProgramDirectory.empty()) return std::nullopt;
+  return JoinDosPath(vx.ProgramDirectory, "", ScanFileName);
+}
+
+// Takes the lines of a scan file into the list: comments skipped, names cut to 12 characters.
+bool TakeName(InfoFileList& list, const ShortText<255>& line) {
+  if (list.Count >= MaxInfoFiles) return false;
+  if (line.empty() || line[0] != ';') list.Names[list.Count++] = line;
+  return list.Count < MaxInfoFiles;
+}
+
+}  // namespace
+
+std::string_view DefaultScanFileText() {
+  return DefaultText();
+}
+
+std::optional<ShortText<79>> JoinDosPath(std::string_view directory, std::string_view separator,
+                                         std::string_view name) {
+  if (directory.size() + separator.size() + name.size() > ShortText<79>::Capacity) {
+    return std::nullopt;
+  }
+  std::string path(directory);
+  path += separator;
+  path += name;
+  return ShortText<79>(path);
+}
+
+void WriteDefaultScanFile(Vorline& vx) {
+  std::optional<ShortText<79>> path = ScanFilePath(vx);
+  if (!path || FileExists(vx.cx, *path)) return;
+  // Written whole or not at all; a directory that cannot be written (a CD-ROM) is silent.
+  vx.cx.pc.dos.ReplaceFile(*path, DefaultText());
+}
+
+void LoadInfoFileList(Vorline& vx, InfoFileList& list) {
+  list.Count = 0;
+  ShortText<255> line;
+  auto take = [&] { return TakeName(list, line); };
+  if (vx.ProgramDirectory.empty()) {
+    // Outside every drive there is no place for the file; "VOR_SCAN.DAT" alone would name one
+    // in the current directory.
+    SplitTextLines(DefaultText(), false, line, take);
+    return;
+  }
+  WriteDefaultScanFile(vx);
+  std::optional<ShortText<79>> path = ScanFilePath(vx);
+  if (!path) return;
+  DosFile file;
+  TextKind kind;
+  ReadTextLines(vx.cx.pc.dos, file, *path, false, line, kind, take);
+}
+
+bool SearchInfoFile(Vorline& vx, const InfoFileList& list, std::string_view directory) {
+  auto exists = [&](std::string_view name) {
+    if (name.empty()) return false;  // the directory itself is no info file
+    std::optional<ShortText<79>> path = JoinDosPath(directory, "\\", name);
+    return path && FileExists(vx.cx, *path);
+  };
+  if (exists(PreferredInfoFile)) {
+    vx.FoundName = PreferredInfoFile;
+    return true;
+  }
+  vx.FoundName = "";
+  // The first name is never tried: by default it is VOR_DIF.INF, the directory line itself.
+  for (std::size_t i = 1; i < list.Count; ++i) {
+    vx.FoundName = list.Names[i];
+    if (exists(vx.FoundName)) return true;
+  }
+  return false;
+}

@@ -1,0 +1,241 @@
+#include "vorline/text_reader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char CarriageReturn = '\r', LineFeed = '\n', EndOfText = 26;
+constexpr char32_t ByteOrderMark = 0xFEFF;
+constexpr std::size_t ReadBlock = 64 * 1024;
+
+std::uint8_t Byte(char c) {
+  return static_cast<std::uint8_t>(c);
+}
+
+// The number of continuation bytes a UTF-8 lead byte announces and the smallest code point that
+// length may carry (shorter forms are overlong); -1 for a byte that cannot lead.
+int Continuations(std::uint8_t lead, char32_t& bits, char32_t& smallest) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    bits = lead & 0x1Fu;
+    smallest = 0x80;
+    return 1;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    bits = lead & 0x0Fu;
+    smallest = 0x800;
+    return 2;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    bits = lead & 0x07u;
+    smallest = 0x10000;
+    return 3;
+  }
+  return -1;
+}
+
+bool IsContinuation(std::uint8_t b) {
+  return (b & 0xC0u) == 0x80u;
+}
+
+// The code page 437 form of a character beyond ASCII. Codes that end or break a DOS text line
+// (LF, CR, Ctrl+Z) and NUL are never produced from a glyph: a picked line goes into VOR_DIF.INF,
+// which is read by those rules.
+char Cp437Of(char32_t codePoint) {
+  std::optional<std::uint8_t> code = UnicodeToCp437(codePoint);
+  if (!code || *code == 0 || *code == 10 || *code == 13 || *code == 26) return '?';
+  return static_cast<char>(*code);
+}
+
+}  // namespace
+
+bool TextKindScanner::Feed(std::string_view block) {
+  if (ended_) return false;
+  std::size_t end = block.find(EndOfText);
+  if (end != std::string_view::npos) {
+    block = block.substr(0, end);
+    ended_ = true;
+  }
+  bytes_ += block.size();
+  if (!sawCarriageReturn_ && block.find(CarriageReturn) != std::string_view::npos) {
+    sawCarriageReturn_ = true;
+  }
+  for (char c : block) {
+    std::uint8_t b = Byte(c);
+    if (continuationsLeft_ > 0) {
+      if (!IsContinuation(b)) {
+        utf8Valid_ = false;
+        continuationsLeft_ = 0;
+      } else {
+        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+        if (--continuationsLeft_ == 0 && (codePoint_ < smallest_ || codePoint_ > 0x10FFFF ||
+                                          (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF))) {
+          utf8Valid_ = false;
+        }
+        continue;
+      }
+    }
+    if (b < 0x80) continue;
+    sawNonAscii_ = true;
+    continuationsLeft_ = Continuations(b, codePoint_, smallest_);
+    if (continuationsLeft_ < 0) {
+      utf8Valid_ = false;
+      continuationsLeft_ = 0;
+    }
+  }
+  return !ended_;
+}
+
+TextKind TextKindScanner::Result() const {
+  TextKind kind;
+  kind.LineFeedEnds = !sawCarriageReturn_;
+  kind.Utf8 = sawNonAscii_ && utf8Valid_ && continuationsLeft_ == 0;
+  kind.Bytes = bytes_;
+  return kind;
+}
+
+void TextLineSplitter::Keep(ShortText<255>& line, char c) {
+  lineStarted_ = true;
+  atStart_ = false;
+  if (line.size() < ShortText<255>::Capacity) line += c;
+}
+
+void TextLineSplitter::KeepCodePoint(ShortText<255>& line, char32_t codePoint) {
+  if (atStart_ && codePoint == ByteOrderMark) {
+    atStart_ = false;
+    lineStarted_ = false;  // the mark is no character of the first line
+    return;
+  }
+  Keep(line, Cp437Of(codePoint));
+}
+
+bool TextLineSplitter::EndLine(ShortText<255>& line, const std::function<bool()>& take) {
+  atStart_ = false;
+  lineStarted_ = false;
+  bool more = take();
+  line = "";
+  if (!more) stopped_ = true;
+  return more;
+}
+
+bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
+                            const std::function<bool()>& take) {
+  const char terminator = kind_.LineFeedEnds ? LineFeed : CarriageReturn;
+  std::size_t i = 0;
+  while (i < block.size() && !stopped_ && !ended_) {
+    char c = block[i];
+    std::uint8_t b = Byte(c);
+    if (continuationsLeft_ > 0) {
+      if (IsContinuation(b)) {
+        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+        ++i;
+        if (--continuationsLeft_ == 0) KeepCodePoint(line, codePoint_);
+        continue;
+      }
+      // Broken off: the file changed since it was looked at.
+      continuationsLeft_ = 0;
+      Keep(line, '?');
+    }
+    if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (c == LineFeed) {
+        ++i;
+        continue;
+      }
+    }
+    if (c == EndOfText) {
+      ended_ = true;
+      break;
+    }
+    if (c == terminator) {
+      ++i;
+      skipLineFeed_ = !kind_.LineFeedEnds;
+      EndLine(line, take);
+      continue;
+    }
+    if (kind_.Utf8 && b >= 0x80) {
+      ++i;
+      char32_t smallest = 0;
+      continuationsLeft_ = Continuations(b, codePoint_, smallest);
+      if (continuationsLeft_ < 0) {
+        continuationsLeft_ = 0;
+        Keep(line, '?');
+      } else {
+        lineStarted_ = true;
+      }
+      continue;
+    }
+    // A run of ordinary bytes up to the next one that needs a look of its own.
+    std::size_t end = i + 1;
+    while (end < block.size()) {
+      char d = block[end];
+      if (d == terminator || d == EndOfText || (kind_.Utf8 && Byte(d) >= 0x80)) break;
+      ++end;
+    }
+    lineStarted_ = true;
+    atStart_ = false;
+    std::size_t room = ShortText<255>::Capacity - line.size();
+    line += block.substr(i, std::min(room, end - i));
+    i = end;
+  }
+  return !stopped_ && !ended_;
+}
+
+bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>& take) {
+  if (stopped_) return false;
+  if (continuationsLeft_ > 0) {
+    continuationsLeft_ = 0;
+    Keep(line, '?');
+  }
+  if (!lineStarted_) return true;
+  return EndLine(line, take);
+}
+
+int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
+                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take) {
+  std::string block(ReadBlock, '\0');
+  // First look: the whole text, for the rules that hold for all of it.
+  TextKindScanner scanner;
+  int error = dos.Open(fileName, OpenMode::Read, file);
+  if (error) return error;
+  for (;;) {
+    std::size_t got = 0;
+    error = dos.Read(file, block.data(), block.size(), got);
+    if (error || got == 0 || !scanner.Feed(std::string_view(block.data(), got))) break;
+  }
+  dos.Close(file);
+  if (error) return error;
+  kind = scanner.Result();
+  if (!convertUtf8) kind.Utf8 = false;
+
+  TextLineSplitter splitter(kind);
+  error = dos.Open(fileName, OpenMode::Read, file);
+  if (error) return error;
+  line = "";
+  bool more = true;
+  for (;;) {
+    std::size_t got = 0;
+    error = dos.Read(file, block.data(), block.size(), got);
+    if (error || got == 0) break;
+    more = splitter.Feed(std::string_view(block.data(), got), line, take);
+    if (!more) break;
+  }
+  dos.Close(file);
+  if (!error) splitter.Finish(line, take);
+  return error;
+}
+
+void SplitTextLines(std::string_view text, bool convertUtf8, ShortText<255>& line,
+                    const std::function<bool()>& take) {
+  TextKindScanner scanner;
+  scanner.Feed(text);
+  TextKind kind = scanner.Result();
+  if (!convertUtf8) kind.Utf8 = false;
+  TextLineSplitter splitter(kind);
+  line = "";
+  splitter.Feed(text, line, take);
+  splitter.Finish(line, take);
+}
