@@ -54,22 +54,29 @@ char Cp437Of(char32_t codePoint) {
 
 bool TextKindScanner::Feed(std::string_view block) {
   if (ended_) return false;
-  std::size_t end = block.find(EndOfText);
-  if (end != std::string_view::npos) {
-    block = block.substr(0, end);
+  if (const void* end = std::memchr(block.data(), EndOfText, block.size())) {
+    block = block.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - block.data()));
     ended_ = true;
   }
   bytes_ += block.size();
-  if (!sawCarriageReturn_ && block.find(CarriageReturn) != std::string_view::npos) {
+  if (!sawCarriageReturn_ && std::memchr(block.data(), CarriageReturn, block.size()) != nullptr) {
     sawCarriageReturn_ = true;
   }
-  for (char c : block) {
-    std::uint8_t b = Byte(c);
+  std::size_t i = 0;
+  while (i < block.size()) {
+    if (continuationsLeft_ == 0) {
+      // ASCII goes by eight bytes at a time; only bytes beyond it need the UTF-8 rules.
+      while (i + 8 <= block.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, block.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      if (i >= block.size()) break;
+    }
+    std::uint8_t b = Byte(block[i++]);
     if (continuationsLeft_ > 0) {
-      if (!IsContinuation(b)) {
-        utf8Valid_ = false;
-        continuationsLeft_ = 0;
-      } else {
+      if (IsContinuation(b)) {
         codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
         if (--continuationsLeft_ == 0 && (codePoint_ < smallest_ || codePoint_ > 0x10FFFF ||
                                           (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF))) {
@@ -77,6 +84,8 @@ bool TextKindScanner::Feed(std::string_view block) {
         }
         continue;
       }
+      utf8Valid_ = false;
+      continuationsLeft_ = 0;
     }
     if (b < 0x80) continue;
     sawNonAscii_ = true;
@@ -170,10 +179,18 @@ bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
     }
     // A run of ordinary bytes up to the next one that needs a look of its own.
     std::size_t end = i + 1;
-    while (end < block.size()) {
-      char d = block[end];
-      if (d == terminator || d == EndOfText || (kind_.Utf8 && Byte(d) >= 0x80)) break;
-      ++end;
+    if (kind_.Utf8) {
+      while (end < block.size() && block[end] != terminator && block[end] != EndOfText &&
+             Byte(block[end]) < 0x80) {
+        ++end;
+      }
+    } else {
+      const void* stop = std::memchr(block.data() + end, terminator, block.size() - end);
+      std::size_t next =
+          stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block.data())
+               : block.size();
+      const void* eot = std::memchr(block.data() + end, EndOfText, next - end);
+      end = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - block.data()) : next;
     }
     lineStarted_ = true;
     atStart_ = false;
