@@ -9,6 +9,7 @@
 #include "toolkit/buttons.h"
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
+#include "toolkit/listsearch.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
@@ -31,4 +32,5 @@ struct Context {
   EventState events;
   ColourState colours;
   ButtonsState buttons;
+  ListSearchState listSearch;
 };

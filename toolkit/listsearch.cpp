@@ -1,0 +1,189 @@
+#include "toolkit/listsearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/mouse.h"
+#include "toolkit/picklist.h"
+#include "toolkit/system.h"
+
+namespace {
+
+using Text = ShortText<255>;
+
+bool IsWordDelimiter(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 32:   // blank
+    case 33:   // !
+    case 34:   // "
+    case 40:   // (
+    case 41:   // )
+    case 44:   // ,
+    case 46:   // .
+    case 91:   // [
+    case 93:   // ]
+    case 196:  // ─
+      return true;
+    default:
+      return false;
+  }
+}
+
+char FoldLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A line prepared for comparing: as it is, or with a-z folded to A-Z.
+class Comparable {
+ public:
+  Comparable(std::string_view text, bool fold) {
+    if (!fold) {
+      view_ = text;
+      return;
+    }
+    std::size_t n = std::min(text.size(), buffer_.size());
+    for (std::size_t i = 0; i < n; ++i) buffer_[i] = FoldLetter(text[i]);
+    view_ = std::string_view(buffer_.data(), n);
+  }
+  std::string_view view() const { return view_; }
+
+ private:
+  std::array<char, 255> buffer_{};
+  std::string_view view_;
+};
+
+// The 1-based column at which the text occurs in the line, trying columns from `from` on; 0 when
+// it does not. An empty text occurs at the first column tried.
+int MatchIn(std::string_view line, std::string_view text, int from) {
+  std::size_t start = static_cast<std::size_t>(from - 1);
+  if (start + text.size() > line.size()) return 0;
+  std::size_t at = line.find(text, start);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// Searches from the start line and column to the end of the list; on a hit SearchLine is the
+// line and the result its column. MatchColumn is cleared once the search leaves the line of the
+// last match without a further hit.
+int SearchFrom(Context& cx, PickList& list, std::int16_t line, int column) {
+  const ListSearchState& search = cx.listSearch;
+  const bool fold = search.SearchMode == SearchModes::Always;
+  const Comparable wanted(search.SearchText, fold);
+  for (list.SearchLine = line; list.SearchLine < list.Count; ++list.SearchLine) {
+    const Comparable text(LineView(list, list.SearchLine), fold);
+    int p = MatchIn(text.view(), wanted.view(), column);
+    if (p != 0) return p;
+    column = 1;
+    list.MatchColumn = 0;
+  }
+  return 0;
+}
+
+// Makes the matching line current, scrolled so that it stands half a page above the bottom when
+// the page has to move, brings the match into view and puts the pointer on its first character.
+void ShowMatch(Context& cx, PickList& list, int column) {
+  const std::int16_t line = list.SearchLine;
+  const int half = list.Rows / 2;
+  list.MatchColumn = static_cast<std::int16_t>(column);
+  list.RedrawAll = true;
+  if (list.Count - half > line) {
+    MoveDownTo(cx, list, static_cast<std::int16_t>(line + half));
+    list.Current = static_cast<std::int16_t>(list.Current - half);
+    list.CurrentRow = static_cast<std::uint8_t>(list.CurrentRow - half);
+  } else {
+    MoveDownTo(cx, list, line);
+  }
+  const int end = static_cast<int>(cx.listSearch.SearchText.size()) + column;
+  list.HOffset = end > list.VisibleWidth
+                     ? static_cast<std::uint8_t>(std::min(end - list.VisibleWidth, 255))
+                     : std::uint8_t{1};
+  SetMousePos(cx, list.ListRow + list.CurrentRow - 1, list.ListColumn + column - list.HOffset - 1,
+              cx.mouse.EventBlock);
+}
+
+// Until the message boxes and the finder dialog are in the toolkit, a search that needs one of
+// them asks nothing: no finder (as if cancelled), no wrap to the top, no "not found" box.
+bool AskForSearchText(Context&) {
+  return false;
+}
+bool AskToWrap(Context&) {
+  return false;
+}
+void ReportNotFound(Context&) {}
+
+}  // namespace
+
+void TakeWordAt(Context& cx, PickList& list) {
+  ListSearchState& search = cx.listSearch;
+  const int first = list.HOffset == 0 ? 1 : list.HOffset;
+  std::string_view line = LineView(list, list.Current);
+  std::string_view v = first - 1 < static_cast<int>(line.size())
+                           ? line.substr(static_cast<std::size_t>(first - 1), list.VisibleWidth)
+                           : std::string_view();
+  const int i = list.MouseColumn - list.ListColumn + 1;
+  // v is 1-based in the rule below: v[k] is v[k - 1] here.
+  auto at = [&](int k) { return v[static_cast<std::size_t>(k - 1)]; };
+  if (v.empty() || i < 1 || i > static_cast<int>(v.size()) || at(i) == ' ') {
+    search.SearchText = " ";
+    list.SearchRequest = 3;
+  } else {
+    // The word runs from just after the nearest delimiter left of the pointer to the next
+    // delimiter after the word's first character.
+    int j = i;
+    do {
+      --j;
+    } while (j != 0 && !IsWordDelimiter(at(j)));
+    std::string_view w = v.substr(static_cast<std::size_t>(j));
+    std::size_t k = 1;
+    do {
+      ++k;
+    } while (k <= w.size() && !IsWordDelimiter(w[k - 1]));
+    search.SearchText = w.substr(0, k - 1);
+    list.SearchRequest = 1;
+  }
+  WaitMouseRelease(cx);
+}
+
+void FindText(Context& cx, PickList& list) {
+  ListSearchState& search = cx.listSearch;
+  const bool ask = list.SearchRequest == 3;
+  if (search.LastSearchMode != SearchModes::Cancelled) search.SearchMode = search.LastSearchMode;
+  list.SearchRequest = 0;
+  if (ask && !AskForSearchText(cx)) return;
+  search.LastSearchMode = search.SearchMode;
+
+  int column = 0;
+  if (list.MatchColumn != 0) {
+    column = SearchFrom(cx, list, list.Current, list.MatchColumn + 1);
+  } else {
+    column = SearchFrom(cx, list, static_cast<std::int16_t>(list.Current + 1), 1);
+  }
+  bool wrapped = false;
+  if (column == 0 && list.Current > 0 && AskToWrap(cx)) {
+    list.SavedCurrent = list.Current;
+    list.SavedRow = list.CurrentRow;
+    list.SavedTop = list.Top;
+    list.Current = 0;
+    list.CurrentRow = 1;
+    list.Top = 0;
+    wrapped = true;
+    column = SearchFrom(cx, list, 0, 1);
+  }
+  if (column != 0) {
+    ShowMatch(cx, list, column);
+    return;
+  }
+  if (list.Current != 0) return;  // the user declined to go on from the top
+  Beep(cx);
+  ReportNotFound(cx);
+  if (wrapped) {
+    list.Current = list.SavedCurrent;
+    list.CurrentRow = static_cast<std::uint8_t>(list.SavedRow);
+    list.Top = list.SavedTop;
+    list.RedrawAll = true;
+  }
+}

@@ -1,0 +1,489 @@
+#include "toolkit/picklist.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/listsearch.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+
+namespace {
+
+using Text = ShortText<255>;
+
+namespace Keys {
+constexpr std::uint8_t CtrlL = 12, Enter = 13, Esc = 27, Tab = 9;
+constexpr std::uint8_t FirstPrintable = 32, LastPrintable = 126;
+}  // namespace Keys
+
+namespace ScanKeys {
+constexpr std::uint8_t Up = 72, Down = 80, PgUp = 73, PgDn = 81, Home = 71, End = 79, Left = 75,
+                       Right = 77, CtrlLeft = 115, CtrlRight = 116, F1 = 59, F10 = 68;
+}  // namespace ScanKeys
+
+constexpr char Cp(unsigned code) {
+  return static_cast<char>(code);
+}
+constexpr char UpArrow = Cp(24), DownArrow = Cp(25), LeftArrow = Cp(27), RightArrow = Cp(26),
+               PageMark = Cp(7), Thumb = Cp(176), BarLine = Cp(179);
+
+// Characters a letter jump looks past at the start of a line: blank, "[" and the tree lines.
+bool SkippedByLetterJump(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 32:
+    case 91:
+    case 179:
+    case 192:
+    case 195:
+    case 196:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int FirstColumn(const PickList& list) {
+  return list.HOffset == 0 ? 1 : list.HOffset;
+}
+
+// The last HOffset to which the view scrolls: the longest line's last column is then the last
+// column in view.
+int LastHOffset(const PickList& list) {
+  return list.LineWidth > list.VisibleWidth ? list.LineWidth - list.VisibleWidth + 1 : 1;
+}
+
+Text Padded(std::string_view text, int width) {
+  Text padded = text;
+  while (static_cast<int>(padded.size()) < width && padded.size() < Text::Capacity) padded += ' ';
+  return padded;
+}
+
+// The characters of text from column `first` on, at most `count` of them.
+Text Slice(std::string_view text, int first, int count) {
+  std::size_t start = static_cast<std::size_t>(first - 1);
+  if (start >= text.size() || count <= 0) return Text();
+  return Text(text.substr(start, static_cast<std::size_t>(count)));
+}
+
+// A line as the bar shows it, and as it is put back when the bar leaves it: with horizontal
+// scrolling only its visible characters, not padded; otherwise padded to LineWidth.
+Text BarForm(const PickList& list, std::string_view text) {
+  if (list.HScroll) return Slice(text, FirstColumn(list), list.VisibleWidth);
+  return Padded(text, list.LineWidth);
+}
+
+// A line as a full redraw shows it. A visible part that runs out before the right edge is
+// padded, so that no character of an earlier view stays behind.
+Text RowForm(const PickList& list, std::string_view text) {
+  Text padded = Padded(text, list.LineWidth);
+  if (!list.HScroll || padded.size() < list.VisibleWidth) return padded;
+  return Padded(Slice(padded, FirstColumn(list), list.VisibleWidth), list.VisibleWidth);
+}
+
+void WriteLine(Context& cx, const PickList& list, int row, std::string_view text, std::uint8_t fg,
+               std::uint8_t bg) {
+  SetColours(cx, fg, bg);
+  WriteText(cx, list.ListColumn, list.ListRow + row, text);
+}
+
+void ComputeGeometry(PickList& list) {
+  list.FrameLeft = static_cast<std::uint8_t>(list.ListColumn - 1);
+  list.FrameRight = static_cast<std::uint8_t>(list.ListColumn + list.ColumnWidth - 2);
+  list.FrameTop = list.ListRow;
+  list.FrameBottom = static_cast<std::uint8_t>(list.ListRow + list.Rows + 1);
+}
+
+// A run may start with a position that no longer fits: fewer lines than the last run had, or a
+// page that the caller made smaller. Bring it back inside the list so the invariants hold.
+void KeepPositionInList(PickList& list) {
+  if (list.Rows == 0) list.Rows = 1;
+  if (list.Count == 0) {
+    list.Top = 0;
+    list.Current = 0;
+    list.CurrentRow = 1;
+    return;
+  }
+  list.Current =
+      std::clamp<std::int16_t>(list.Current, 0, static_cast<std::int16_t>(list.Count - 1));
+  int row = std::clamp<int>(list.CurrentRow, 1, list.Rows);
+  row = std::min(row, list.Current + 1);
+  list.CurrentRow = static_cast<std::uint8_t>(row);
+  list.Top = static_cast<std::int16_t>(list.Current - row + 1);
+}
+
+void DrawAllRows(Context& cx, PickList& list) {
+  const ColourSet& c = list.Colours;
+  int n = std::min<int>(list.Rows, list.Count - list.Top);
+  if (n <= 0) return;
+  std::size_t lastLength = 0;
+  for (int i = 1; i <= n; ++i) {
+    Text text = RowForm(list, PickLineText(cx, list, static_cast<std::int16_t>(list.Top + i - 1)));
+    WriteLine(cx, list, i, text, c.ListFg, c.ListBg);
+    lastLength = text.size();
+  }
+  Text blanks = Padded("", static_cast<int>(lastLength));
+  for (int i = n + 1; i <= list.Rows; ++i) WriteLine(cx, list, i, blanks, c.ListFg, c.ListBg);
+}
+
+void MeasureScrollBar(PickList& list) {
+  list.LastThumbCell = 255;
+  list.ScrollCells = static_cast<std::int16_t>(list.Rows - 4);
+  // Four rows leave no room for a thumb; the page marks are left off too, as in smaller lists.
+  list.ScrollBarOn = list.Rows > 4;
+  if (list.ScrollCells > 0) {
+    list.LinesPerCell = static_cast<std::int16_t>(list.Count / list.ScrollCells + 1);
+  }
+  list.LastCount = list.Count;
+}
+
+void PutBarCell(Context& cx, int column, int row, char c, std::uint8_t fg, std::uint8_t bg) {
+  SetColours(cx, fg, bg);
+  WriteText(cx, column, row, std::string_view(&c, 1));
+}
+
+void DrawScrollBar(Context& cx, PickList& list) {
+  if (list.LastCount == 0 || list.LastCount != list.Count) MeasureScrollBar(list);
+  const ColourSet& c = list.Colours;
+  const std::uint8_t passive = c.ListTextFg, active = c.ListMarkFg, bg = c.ListTextBg;
+  const int x = list.FrameRight;
+  if (list.HArrows) {
+    const char left[] = {LeftArrow, PageMark}, right[] = {PageMark, RightArrow};
+    SetColours(cx, passive, bg);
+    WriteText(cx, list.FrameLeft + 1, list.FrameBottom, std::string_view(left, 2));
+    WriteText(cx, list.FrameRight - 2, list.FrameBottom, std::string_view(right, 2));
+  }
+  // The page marks' cells lie inside the frame only from three rows on; below that they would
+  // be the frame's corners or the arrows' cells.
+  const bool markCells = list.Rows >= 3;
+  if (list.Top > 0) {
+    PutBarCell(cx, x, list.FrameTop + 1, UpArrow, active, bg);
+    if (list.ScrollBarOn) PutBarCell(cx, x, list.FrameTop + 2, PageMark, active, bg);
+  } else {
+    PutBarCell(cx, x, list.FrameTop + 1, BarLine, passive, bg);
+    if (markCells) PutBarCell(cx, x, list.FrameTop + 2, BarLine, passive, bg);
+  }
+  if (list.Count - list.Rows > list.Top) {
+    if (list.ScrollBarOn) PutBarCell(cx, x, list.FrameBottom - 2, PageMark, active, bg);
+    PutBarCell(cx, x, list.FrameBottom - 1, DownArrow, active, bg);
+  } else {
+    if (markCells) PutBarCell(cx, x, list.FrameBottom - 2, BarLine, passive, bg);
+    PutBarCell(cx, x, list.FrameBottom - 1, BarLine, passive, bg);
+  }
+  if (list.Count > list.Rows + 1 && list.LinesPerCell > 0 && list.ScrollBarOn) {
+    int cell = list.Current / list.LinesPerCell;
+    if (list.Current == list.Count - 1 && cell + 1 < list.ScrollCells) ++cell;
+    PutBarCell(cx, x, list.FrameTop + 3 + cell, Thumb, active, bg);
+    if (list.LastThumbCell != 255 && list.LastThumbCell != cell) {
+      PutBarCell(cx, x, list.FrameTop + 3 + list.LastThumbCell, BarLine, passive, bg);
+    }
+    list.LastThumbCell = static_cast<std::uint8_t>(cell);
+  }
+  SetColours(cx, c.ListFg, c.ListBg);
+}
+
+void PageDown(Context& cx, PickList& list) {
+  if (list.Current + list.Rows < list.Count) {
+    MoveDownTo(cx, list, static_cast<std::int16_t>(list.Current + list.Rows));
+  } else {
+    MoveDownTo(cx, list, static_cast<std::int16_t>(list.Count - 1));
+  }
+}
+
+// Up by a page when more than `more` lines lie above, else to the first line.
+void PageUp(Context& cx, PickList& list, int more) {
+  if (list.Current > more) {
+    MoveUpTo(cx, list, static_cast<std::int16_t>(list.Current - list.Rows));
+  } else if (list.Current >= 1) {
+    MoveUpTo(cx, list, 0);
+  }
+}
+
+void JumpToLetter(Context& cx, PickList& list, char typed) {
+  const char letter = UpperCase(std::string_view(&typed, 1))[0];
+  auto matches = [&](std::int16_t index) {
+    Text line = PickLineText(cx, list, index);
+    if (line.empty()) return false;
+    std::size_t i = 0;
+    while (i + 1 < line.size() && SkippedByLetterJump(line[i])) ++i;
+    return line[i] == letter;
+  };
+  std::int16_t hit = -1;
+  for (int index = list.Current + 1; index < list.Count && hit < 0; ++index) {
+    if (matches(static_cast<std::int16_t>(index))) hit = static_cast<std::int16_t>(index);
+  }
+  for (int index = 0; index < list.Count && hit < 0; ++index) {
+    if (matches(static_cast<std::int16_t>(index))) hit = static_cast<std::int16_t>(index);
+  }
+  if (hit < 0) return;
+  list.Top = 0;
+  list.Current = 0;
+  list.CurrentRow = 1;
+  MoveDownTo(cx, list, hit);
+  list.RedrawAll = true;
+}
+
+void HandleCharacter(Context& cx, PickList& list) {
+  if (list.Key == Keys::CtrlL) {
+    if (list.HScroll) {
+      list.SearchRequest = 2;
+      cx.events.InputEvent.CtrlDown = false;
+    }
+  } else if (list.Key >= Keys::FirstPrintable && list.Key <= Keys::LastPrintable) {
+    if (list.ExitOnKey) {
+      list.ExitRequested = true;
+    } else {
+      JumpToLetter(cx, list, static_cast<char>(list.Key));
+    }
+  }
+}
+
+void HandleScanCode(Context& cx, PickList& list) {
+  using namespace ScanKeys;
+  switch (list.Key) {
+    case Up:
+      if (list.Current > 0) StepUp(cx, list);
+      break;
+    case Down:
+      list.MatchColumn = 0;
+      if (list.Current < list.Count - 1) StepDown(cx, list);
+      break;
+    case PgUp:
+      PageUp(cx, list, list.Rows);
+      break;
+    case PgDn:
+      list.MatchColumn = 0;
+      PageDown(cx, list);
+      break;
+    case Home:
+      if (list.HScroll && list.HOffset > 1) {
+        list.HOffset = 1;
+        list.RedrawAll = true;
+      } else if (list.Current >= 1) {
+        MoveUpTo(cx, list, 0);
+      }
+      break;
+    case End:
+      MoveDownTo(cx, list, static_cast<std::int16_t>(list.Count - 1));
+      break;
+    case Left:
+      if (list.HScroll) {
+        if (list.HOffset > 1) --list.HOffset;
+        list.RedrawAll = true;
+      } else {
+        PageUp(cx, list, list.Rows - 1);
+      }
+      break;
+    case Right:
+      if (list.HScroll) {
+        if (FirstColumn(list) < LastHOffset(list)) {
+          list.HOffset = static_cast<std::uint8_t>(FirstColumn(list) + 1);
+        }
+        list.RedrawAll = true;
+      } else {
+        PageDown(cx, list);
+      }
+      break;
+    case CtrlLeft:
+      list.HOffset = 1;
+      cx.events.InputEvent.CtrlDown = false;
+      list.RedrawAll = true;
+      break;
+    case CtrlRight:
+      if (list.LineWidth > list.VisibleWidth) {
+        list.HOffset = static_cast<std::uint8_t>(LastHOffset(list));
+      }
+      cx.events.InputEvent.CtrlDown = false;
+      list.RedrawAll = true;
+      break;
+    default:
+      if (list.Key >= F1 && list.Key <= F10 && list.ExitOnKey) list.ExitRequested = true;
+      break;
+  }
+}
+
+// The mouse turns frame and bar clicks into keys that the key handling of the same pass carries
+// out, moves the bar to a clicked line, and takes a word for the search.
+void HandleMouse(Context& cx, PickList& list, bool doubleClick, std::int16_t& repeatDelay) {
+  const std::uint8_t buttons = cx.events.InputEvent.Buttons;
+  const int column = list.MouseColumn, row = list.MouseRow;
+  repeatDelay = 5;
+  if (column < list.FrameLeft || column > list.FrameRight || row < list.FrameTop ||
+      row > list.FrameBottom) {
+    list.ExitRequested = true;
+    return;
+  }
+  if (row == list.FrameTop) {
+    list.Key = ScanKeys::Up;
+    list.Extended = true;
+  } else if (row == list.FrameBottom) {
+    list.Key = ScanKeys::Down;
+    list.Extended = true;
+    if (list.HArrows) {
+      if (column == list.FrameLeft + 1) list.Key = ScanKeys::Left;
+      if (column == list.FrameLeft + 2) list.Key = ScanKeys::CtrlLeft;
+      if (column == list.FrameRight - 1) list.Key = ScanKeys::Right;
+      if (column == list.FrameRight - 2) list.Key = ScanKeys::CtrlRight;
+      if (list.Key == ScanKeys::CtrlLeft || list.Key == ScanKeys::CtrlRight) list.RedrawAll = true;
+    }
+  } else if (column == list.FrameRight) {
+    list.Extended = true;
+    // The page marks answer only where they are drawn.
+    if (row == list.FrameTop + 1) {
+      list.Key = ScanKeys::Up;
+    } else if (row == list.FrameBottom - 1) {
+      list.Key = ScanKeys::Down;
+    } else if (list.ScrollBarOn && row == list.FrameTop + 2) {
+      list.Key = ScanKeys::PgUp;
+    } else if (list.ScrollBarOn && row == list.FrameBottom - 2) {
+      list.Key = ScanKeys::PgDn;
+    }
+    if (list.Key == ScanKeys::PgUp || list.Key == ScanKeys::PgDn) WaitMouseRelease(cx);
+    repeatDelay = 1;
+  } else if (column > list.FrameLeft) {
+    const int target = list.Top + (row - list.ListRow) - 1;
+    if (target < list.Count) {
+      if (target > list.Current) MoveDownTo(cx, list, static_cast<std::int16_t>(target));
+      if (target < list.Current) MoveUpTo(cx, list, static_cast<std::int16_t>(target));
+      if (doubleClick && buttons == LeftButton) {
+        list.Key = Keys::Enter;
+        list.Extended = true;
+      }
+    }
+    repeatDelay = 1;
+    if (doubleClick && buttons == RightButton && list.HScroll) TakeWordAt(cx, list);
+  }
+}
+
+bool EndsRun(Context& cx, const PickList& list) {
+  const InputEvent& event = cx.events.InputEvent;
+  return list.Key == Keys::Esc || list.Key == Keys::Enter || list.Key == Keys::Tab ||
+         list.ExitRequested || event.BackTab || event.AltDown || event.CtrlDown;
+}
+
+}  // namespace
+
+void InitPickList(Context& cx, PickList& list) {
+  ApplyColourScheme(cx, list.Colours);
+  list.LineWidth = 20;
+  list.HOffset = 0;
+  list.VisibleWidth = 0;
+  list.HScroll = false;
+}
+
+void ResetPickList(Context&, PickList& list) {
+  list.MatchColumn = 0;
+  list.SearchRequest = 0;
+  list.DisplayOnly = false;
+  list.ExitOnKey = false;
+  list.Result = "";
+  list.LastCount = 0;
+  list.HArrows = false;
+  list.Top = 0;
+  list.Current = 0;
+  list.CurrentRow = 1;
+  list.Rows = 8;
+  list.ColumnWidth = 14;
+  list.SavedCurrent = 0;
+  list.SavedRow = 1;
+  list.SavedTop = 0;
+}
+
+std::string_view LineView(const PickList& list, std::int16_t index) {
+  if (list.Lines == nullptr || index < 0 || index >= list.Count) return {};
+  const auto* base = reinterpret_cast<const unsigned char*>(list.Lines);
+  const auto* element =
+      reinterpret_cast<const LineRef*>(base + static_cast<std::size_t>(index) * list.LineStride);
+  return element->substr(0, Text::Capacity);
+}
+
+ShortText<255> PickLineText(Context&, PickList& list, std::int16_t index) {
+  return Text(LineView(list, index));
+}
+
+void StepDown(Context&, PickList& list) {
+  ++list.Current;
+  if (list.CurrentRow >= list.Rows) {
+    list.CurrentRow = list.Rows;
+    ++list.Top;
+    list.RedrawAll = true;
+  } else {
+    ++list.CurrentRow;
+  }
+}
+
+void StepUp(Context&, PickList& list) {
+  --list.Current;
+  if (list.CurrentRow <= 1) {
+    list.CurrentRow = 1;
+    --list.Top;
+    list.RedrawAll = true;
+  } else {
+    --list.CurrentRow;
+  }
+}
+
+void MoveDownTo(Context& cx, PickList& list, std::int16_t target) {
+  target = std::min<std::int16_t>(target, static_cast<std::int16_t>(list.Count - 1));
+  while (list.Current < target) StepDown(cx, list);
+}
+
+void MoveUpTo(Context& cx, PickList& list, std::int16_t target) {
+  target = std::max<std::int16_t>(target, 0);
+  while (list.Current > target) StepUp(cx, list);
+}
+
+void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_t lineStride,
+                 std::int16_t count, std::uint8_t& key) {
+  list.Lines = lines;
+  list.LineStride = lineStride;
+  list.Count = lines == nullptr || count < 0 ? std::int16_t{0} : count;
+  list.ExitRequested = false;
+  std::int16_t repeatDelay = 0;
+  KeepPositionInList(list);
+  ComputeGeometry(list);
+  list.RedrawAll = true;
+  const ColourSet& c = list.Colours;
+  bool mouseEvent = false, doubleClick = false;
+  for (;;) {
+    if (list.SearchRequest != 0) FindText(cx, list);
+    if (list.RedrawAll) DrawAllRows(cx, list);
+    DrawScrollBar(cx, list);
+    if (list.DisplayOnly) {
+      list.Result = PickLineText(cx, list, list.Current);
+      return;
+    }
+    list.RedrawAll = false;
+    if (list.Count > 0) {
+      Text bar = BarForm(list, PickLineText(cx, list, list.Current));
+      WriteLine(cx, list, list.CurrentRow, bar, c.ListBarFg, c.ListBarBg);
+    }
+
+    WaitEvent(cx, list.MouseColumn, list.MouseRow, list.Key, list.Extended);
+    const std::uint8_t buttons = cx.events.InputEvent.Buttons;
+    mouseEvent = buttons != 0;
+    doubleClick = mouseEvent && cx.mouse.DoubleClick;
+    if (!mouseEvent) repeatDelay = 0;
+    list.PreviousText = PickLineText(cx, list, list.Current);
+    list.PreviousRow = list.CurrentRow;
+    if (buttons == LeftButton) Wait(cx, repeatDelay);
+    if (buttons == RightButton) Wait(cx, 3);
+    if (mouseEvent) HandleMouse(cx, list, doubleClick, repeatDelay);
+    if (list.Count > 0) {
+      WriteLine(cx, list, list.PreviousRow, BarForm(list, list.PreviousText), c.ListFg, c.ListBg);
+    }
+    if (list.Extended) {
+      HandleScanCode(cx, list);
+    } else {
+      HandleCharacter(cx, list);
+    }
+    if (list.Extended && list.Key == ScanKeys::F10) list.ExitRequested = true;
+    if (EndsRun(cx, list)) break;
+  }
+  list.Result = list.Key == Keys::Esc ? Text() : PickLineText(cx, list, list.Current);
+  key = mouseEvent && !doubleClick ? std::uint8_t{0} : list.Key;
+}

@@ -1,0 +1,80 @@
+// The pick list: a framed column of text lines with a current-line bar, a scroll bar on the
+// frame's right column, optional horizontal scrolling and text search. The list never owns its
+// lines; the caller passes references to them on every run.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_text.h"
+#include "toolkit/colours.h"
+#include "toolkit/windows.h"
+
+struct Context;
+
+// A reference to one line of text: the list only reads it, and only within its length.
+using LineRef = std::string_view;
+
+struct PickList {
+  ColourSet Colours;
+  std::uint8_t LineWidth = 20;    // lines are padded with blanks to this width when drawn
+  std::uint8_t HOffset = 0;       // first visible text column with HScroll; 0 shows like 1
+  std::uint8_t VisibleWidth = 0;  // text columns shown with HScroll
+  bool HScroll = false;
+  std::int16_t MatchColumn = 0;   // column of the last search match on the current line; 0 = none
+  std::int16_t Top = 0;           // index of the line on the first row
+  std::int16_t Current = 0;       // index of the current line
+  std::uint8_t ColumnWidth = 14;  // outer width of the framed column: text width + 2
+  std::uint8_t CurrentRow = 1;    // row of the current line within the page, 1..Rows
+  std::uint8_t Rows = 8;          // text rows of the page
+  std::int16_t SavedCurrent = 0, SavedRow = 1, SavedTop = 0;  // position before a search wrapped
+  bool ExitRequested = false;
+  std::uint8_t SearchRequest = 0;  // 0 none, 1 word taken with the mouse, 2 continue, 3 ask first
+  std::uint8_t Key = 0;            // key code of the last event; 0 for a mouse event
+  std::uint8_t MouseColumn = 0, MouseRow = 0;
+  bool Extended = false;  // Key is a scan code
+  std::uint8_t FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;
+  std::int16_t LinesPerCell = 0;  // scroll-bar scale
+  std::int16_t ScrollCells = 0;   // thumb positions
+  bool ScrollBarOn = false;       // page marks and thumb are drawn
+  std::int16_t LastCount = 0;     // line count the scroll bar was measured for; 0 = never
+  const LineRef* Lines = nullptr;
+  std::uint16_t LineStride = sizeof(LineRef);  // bytes from one array element to the next
+  ShortText<255> Result;
+  bool RedrawAll = false;
+  bool DisplayOnly = false;  // draw once and return without waiting for input
+  bool ExitOnKey = false;    // printable keys and F1-F10 end the run
+  ShortText<255> PreviousText;
+  std::uint8_t PreviousRow = 1;
+  std::uint8_t ListColumn = 0;  // screen column of the first text column
+  std::uint8_t ListRow = 0;     // screen row of the frame's top line
+  std::int16_t SearchLine = 0;
+  std::int16_t Count = 0;
+  bool HArrows = false;              // horizontal scroll marks on the bottom frame row
+  std::uint8_t LastThumbCell = 255;  // 255 = none drawn
+  Window Frame;
+};
+
+// Colours from the current scheme; LineWidth 20, HOffset 0, VisibleWidth 0, HScroll off.
+void InitPickList(Context& cx, PickList& list);
+// Back to the first line with the default layout, no search state and no result.
+void ResetPickList(Context& cx, PickList& list);
+// Shows lines 0..count-1 (element k lies lineStride bytes after element k-1) and lets the user
+// work in them until the run ends; continues from the position the previous run left. key gets
+// the last key code, or 0 after a mouse event that was no double click; DisplayOnly leaves it.
+void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_t lineStride,
+                 std::int16_t count, std::uint8_t& key);
+// A copy of line index, at most 255 characters; empty for an index outside the list.
+ShortText<255> PickLineText(Context& cx, PickList& list, std::int16_t index);
+
+// Line index as the list reads it, cut to 255 characters, without a copy; empty outside the list.
+std::string_view LineView(const PickList& list, std::int16_t index);
+
+// The step rule through which every vertical movement goes: one line down or up, scrolling the
+// page a line only when the bar would leave it.
+void StepDown(Context& cx, PickList& list);
+void StepUp(Context& cx, PickList& list);
+// Steps until Current is the target; downwards never beyond the last line, upwards never
+// before the first.
+void MoveDownTo(Context& cx, PickList& list, std::int16_t target);
+void MoveUpTo(Context& cx, PickList& list, std::int16_t target);
