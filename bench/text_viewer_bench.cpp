@@ -7,7 +7,9 @@
 #include <string>
 
 #include "support/test_machine.h"
+#include "toolkit/context.h"
 #include "vorline/loader.h"
+#include "vorline/viewer.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void BM_LoadTenThousandLines(benchmark::State& state) {
     benchmark::DoNotOptimize(viewer->LineCount);
     state.PauseTiming();
     if (viewer->LineCount != FileLines) state.SkipWithError("lines lost");
-    state.counters["bytes_held"] = static_cast<double>(viewer->Lines.Held());
+    state.counters["bytes_held"] = static_cast<double>(viewer->LineStore.Held());
     state.counters["bytes_goal"] =
         static_cast<double>(text.size() + 2 * FileLines);  // the references come on top
     state.counters["reference_bytes"] = static_cast<double>(sizeof viewer->LineRefs);
@@ -42,5 +44,21 @@ void BM_LoadTenThousandLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadTenThousandLines)->Unit(benchmark::kMillisecond);
+
+// The viewer as Get Dir_Info opens it: window, load, the first page drawn and presented, then Esc
+// and the window closed again.
+void BM_ShowFirstPage(benchmark::State& state) {
+  TestMachine m;
+  StartToolkit(m.cx);
+  m.WriteFile("BIG.TXT", BigText());
+  auto viewer = std::make_unique<TextViewer>();
+  int frames = m.console.Frames();
+  for (auto _ : state) {
+    m.console.Step(1).Esc();  // the viewer waits for input once, which presents the page
+    ShowTextFile(m.cx, *viewer, "C:\\BIG.TXT", 11, 5, 7, 60);
+  }
+  if (m.console.Frames() == frames) state.SkipWithError("nothing was shown");
+}
+BENCHMARK(BM_ShowFirstPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,17 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t stored = 0, longest = 0;
   std::vector<std::string> loaded;
   for (std::size_t i = 0; i < text->LineCount; ++i) {
-    std::string_view line = TextLineView(text->LineRefs[i]);
+    std::string_view line = text->LineRefs[i];
     if (line.find_first_of("\r\x1a") != std::string_view::npos) std::abort();
     stored += line.size() + 1;
     longest = std::max(longest, line.size() + 1);
     loaded.emplace_back(line);
   }
   if (text->LongestLine != longest) std::abort();
-  if (text->Lines.Used() != stored || freeAtStart - pc.memory.LargestFreeBlock() != stored) {
+  if (text->LineStore.Used() != stored || freeAtStart - pc.memory.LargestFreeBlock() != stored) {
     std::abort();
   }
-  if (text->Lines.Held() > size + 1 && text->LineCount > 0) std::abort();
+  if (text->LineStore.Held() > size + 1 && text->LineCount > 0) std::abort();
 
   std::vector<std::string> split;
   ShortText<255> line;

@@ -49,11 +49,12 @@ void StoreTextLine(Context& cx, LoadedText& viewer) {
   std::size_t needed = viewer.LineBuffer.size() + 1;
   if (cx.pc.memory.LargestFreeBlock() <= needed + TextMemoryReserve) viewer.MemoryFull = true;
   if (!viewer.MemoryFull) {
-    std::uint8_t* block = viewer.Lines.Take(needed);
+    std::uint8_t* block = viewer.LineStore.Take(needed);
     cx.pc.memory.Debit(needed);
     block[0] = static_cast<std::uint8_t>(viewer.LineBuffer.size());
     std::memcpy(block + 1, viewer.LineBuffer.view().data(), viewer.LineBuffer.size());
-    viewer.LineRefs[viewer.LineCount++] = block;
+    viewer.LineRefs[viewer.LineCount++] =
+        LineRef(reinterpret_cast<const char*>(block + 1), viewer.LineBuffer.size());
     return;
   }
   ReportMemoryFull(cx, viewer.LineCount);
@@ -68,7 +69,7 @@ int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName) {
   return ReadTextLines(cx.pc.dos, viewer.TextFile, fileName, true, viewer.LineBuffer, kind, [&] {
     // The lines of the text take at most its bytes and one more: each line's end, or the end of
     // the file after the last, makes room for its length.
-    if (first) viewer.Lines.Expect(std::min(kind.Bytes + 1, MostStored));
+    if (first) viewer.LineStore.Expect(std::min(kind.Bytes + 1, MostStored));
     first = false;
     std::size_t length = viewer.LineBuffer.size();
     if (length + 1 > viewer.LongestLine)
@@ -79,7 +80,7 @@ int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName) {
 }
 
 void ReleaseTextLines(Context& cx, LoadedText& viewer) {
-  cx.pc.memory.Credit(viewer.Lines.Used());
-  viewer.Lines.Clear();
+  cx.pc.memory.Credit(viewer.LineStore.Used());
+  viewer.LineStore.Clear();
   viewer.LineCount = 0;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/short_text.h"
+#include "toolkit/picklist.h"
 
 struct Context;
 
@@ -19,14 +20,9 @@ inline constexpr std::size_t MaxTextLines = 10000;
 // Free memory always left over for the rest of the program (saved screens, message boxes).
 inline constexpr std::size_t TextMemoryReserve = 30000;
 
-// A stored line: its length (0..255), then its characters, as a short text is laid out.
-using TextLineRef = const std::uint8_t*;
-inline std::string_view TextLineView(TextLineRef line) {
-  return std::string_view(reinterpret_cast<const char*>(line + 1), line[0]);
-}
-
 // The blocks of the stored lines, carved out of large pieces in order: normally one piece of the
-// size the loader expects, so that a line costs exactly its length plus one byte.
+// size the loader expects, so that a line costs exactly its length plus one byte. A block holds
+// the line's length (0..255), then its characters, as a short text is laid out.
 class TextLineStore {
  public:
   // The size of the next piece taken.
@@ -50,10 +46,10 @@ struct LoadedText {
   std::uint16_t LongestLine = 0;  // length of the longest line plus 1 (256 for 255 characters)
   ShortText<255> LineBuffer;      // the line just read
   std::uint16_t LineCount = 0;
-  std::array<TextLineRef, MaxTextLines> LineRefs{};
+  std::array<LineRef, MaxTextLines> LineRefs{};  // the characters of each stored block
   DosFile TextFile;
-  SearchRec FoundFile;  // the entry the viewer found when it looked for the file
-  TextLineStore Lines;  // the blocks LineRefs refer to
+  SearchRec FoundFile;      // the entry the viewer found when it looked for the file
+  TextLineStore LineStore;  // the blocks LineRefs refer to
 };
 
 // Reads the file (LineCount, MemoryFull and LongestLine start again from 0) and closes it. Gives

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> Lines(const LoadedText& t) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < t.LineCount; ++i) lines.emplace_back(TextLineView(t.LineRefs[i]));
+  for (std::size_t i = 0; i < t.LineCount; ++i) lines.emplace_back(t.LineRefs[i]);
   return lines;
 }
 
@@ -141,8 +141,8 @@ TEST_F(Loader, StoredLinesTakeTheirLengthPlusOne) {
   Load(NumberedLines(1000));
   std::size_t expected = 0;
   for (int i = 0; i < 1000; ++i) expected += std::to_string(i).size() + 6;
-  EXPECT_EQ(text->Lines.Used(), expected);
-  EXPECT_LE(text->Lines.Held(), NumberedLines(1000).size() + 1);
+  EXPECT_EQ(text->LineStore.Used(), expected);
+  EXPECT_LE(text->LineStore.Held(), NumberedLines(1000).size() + 1);
 }
 
 TEST_F(Loader, AFileThatCannotBeReadGivesItsErrorAndNoLines) {
