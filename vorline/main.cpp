@@ -83,6 +83,7 @@ void RunVorline(Vorline& vx) {
   StartToolkit(cx);
   vx.ProgramDirectory = GetProgramDirectory(cx);
   vx.StartDirectory = ReadStartDirectory(cx);
+  vx.SearchDirectory = vx.StartDirectory;
   cx.colours.CurrentColourScheme = cx.screen.ColourDisplay ? 4 : 1;
   cx.buttons.HelpLineAllowed = false;
 
