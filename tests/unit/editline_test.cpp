@@ -228,7 +228,7 @@ TEST_F(EditLineTest, RandomKeysAndClicksKeepTheInvariants) {
                                 Scan::End,  Scan::Delete, Scan::Insert};
   std::mt19937 random(20261222);
   // Pointer positions keep off column 80 of row 1, where the screen saver starts.
-  auto column = [&random] { return static_cast<int>(random() % 79 + 1); };
+  auto anyColumn = [&random] { return static_cast<int>(random() % 79 + 1); };
   for (const Geometry& g : geometries) {
     SCOPED_TRACE(testing::Message() << "field " << int(g.x) << "," << int(g.y));
     s.FillScreen('#', 0x1E);
@@ -252,10 +252,10 @@ TEST_F(EditLineTest, RandomKeysAndClicksKeepTheInvariants) {
             console().Backspace();
             break;
           case 4:
-            ClickAt(console(), column(), g.y);
+            ClickAt(console(), anyColumn(), g.y);
             break;
           case 5: {
-            int from = column(), to = column();
+            int from = anyColumn(), to = anyColumn();
             console().Press(from, g.y).Step(20);
             for (int step = 0; step < 5; ++step) {
               console()
