@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t freeAtStart = pc.memory.LargestFreeBlock();
 
   WriteHostFile(drive.root + "/INFO.TXT", data, size);
-  if (LoadTextFile(cx, *text, "C:\\INFO.TXT") != 0) std::abort();
+  try {
+    if (LoadTextFile(cx, *text, "C:\\INFO.TXT") != 0) std::abort();
+  } catch (const std::exception&) {
+    // Only the "Memory full." box waits for input, which the fuzzer never gives.
+    if (!text->MemoryFull) std::abort();
+    ReleaseTextLines(cx, *text);
+    return 0;
+  }
   if (text->LineCount > MaxTextLines) std::abort();
   std::size_t stored = 0, longest = 0;
   std::vector<std::string> loaded;

@@ -1,9 +1,12 @@
 #include "vorline/infofile.h"
 
+#include <memory>
 #include <string>
 
 #include "toolkit/context.h"
+#include "toolkit/msgbox.h"
 #include "vorline/text_reader.h"
+#include "vorline/viewer.h"
 
 namespace {
 
@@ -116,4 +119,48 @@ bool SearchInfoFile(Vorline& vx, const InfoFileList& list, std::string_view dire
     if (exists(vx.FoundName)) return true;
   }
   return false;
+}
+
+ShortText<79> FindInfoFile(Vorline& vx) {
+  Context& cx = vx.cx;
+  for (;;) {
+    InfoFileList list;
+    LoadInfoFileList(vx, list);
+    if (vx.SearchDirectory.size() == 3) vx.SearchDirectory.Truncate(2);  // "C:\" is the root "C:"
+    if (SearchInfoFile(vx, list, vx.SearchDirectory)) return vx.SearchDirectory;
+    if (vx.SearchDirectory.size() <= 3) {
+      cx.msgbox.NextAlert = true;
+      ShowMessage(cx, "Done", "No Dir_Info files found!", "");
+      return vx.SearchDirectory;
+    }
+    Beep(cx);
+    if (!AskYesNo(cx, ShortenPath(vx.SearchDirectory, 30), "No Dir_Info file found!",
+                  "search one dirlevel higher?.")) {
+      return vx.SearchDirectory;
+    }
+    std::size_t backslash = vx.SearchDirectory.view().rfind('\\');
+    if (backslash == std::string_view::npos) return vx.SearchDirectory;
+    vx.SearchDirectory.Truncate(backslash);
+  }
+}
+
+ShortText<255> PickInfoLine(Vorline& vx) {
+  Context& cx = vx.cx;
+  FindInfoFile(vx);
+  auto viewer = std::make_unique<TextViewer>();
+  std::optional<ShortText<79>> path = JoinDosPath(vx.SearchDirectory, "\\", vx.FoundName);
+  // No name, or one that does not fit, names no file (the directory itself is none).
+  if (path && !vx.FoundName.empty()) {
+    ShowTextFile(cx, *viewer, *path, 11, 5, static_cast<std::uint8_t>(7 + cx.system.ExtraRows), 60);
+  } else {
+    viewer->Result = NoFileResult;  // a name that does not fit names no file
+  }
+  ShortText<255> picked;
+  if (viewer->Result == NoFileResult) {
+    ShowMessage(cx, "No Dir_Info file present", "in this directory.", "");
+  } else if (!viewer->Result.empty()) {
+    std::size_t from = viewer->HOffset > 0 ? viewer->HOffset - 1u : 0u;
+    if (from < viewer->Result.size()) picked = viewer->Result.view().substr(from);
+  }
+  return picked;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "toolkit/context.h"
+#include "toolkit/msgbox.h"
 #include "vorline/text_reader.h"
 
 namespace {
@@ -12,10 +13,7 @@ namespace {
 constexpr std::size_t MostStored = MaxTextLines * (ShortText<255>::Capacity + 1);
 
 void ReportMemoryFull(Context& cx, std::uint16_t lineCount) {
-  // MEMORY-FULL BOX: ShowMessage("Memory full.", "Showing only <n> lines", "") once the message
-  // boxes are in.
-  (void)cx;
-  (void)lineCount;
+  ShowMessage(cx, "Memory full.", "Showing only " + IntToText(lineCount) + " lines", "");
 }
 
 }  // namespace

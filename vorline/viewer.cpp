@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "toolkit/context.h"
+#include "toolkit/msgbox.h"
+#include "toolkit/system.h"
 
 namespace {
 
-void ReportUnreadable(Context& cx, std::string_view fileName, int error) {
-  // CANNOT-READ BOX: a message naming the file once the message boxes are in.
-  (void)cx;
-  (void)fileName;
-  (void)error;
+// A file that exists but cannot be opened or read (a directory of that name, no permission, a
+// read fault): the user is told, and nothing else of the program is touched.
+void ReportUnreadable(Context& cx, std::string_view fileName) {
+  ShowMessage(cx, "This Dir_Info file cannot be read:", ShortenPath(fileName, 56), "");
 }
 
 }  // namespace
@@ -40,8 +41,14 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   SetTitle(viewer.Frame, fileName);
   OpenWindow(cx, viewer.Frame, static_cast<std::uint8_t>(column - 1), row, width, height, 1, true);
 
-  int error = LoadTextFile(cx, viewer, fileName);
-  if (error != 0) ReportUnreadable(cx, fileName, error);
+  if (LoadTextFile(cx, viewer, fileName) != 0) {
+    ReportUnreadable(cx, fileName);
+    if (viewer.LineCount == 0) {  // nothing to show or pick
+      CloseWindow(cx, viewer.Frame);
+      viewer.Result = "";
+      return;
+    }
+  }
   // Sideways scrolling reaches the last character of the longest line; the list counts widths in
   // 8 bits, and its last column for a width of 255 is still the 255th character.
   std::size_t longest = std::min<std::size_t>(viewer.LongestLine, 255);

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
       out << line << "\r\n";
     }
   }
-  if (!h.Start(argv[1], {}, {}, dir)) {
+  const std::string program = std::filesystem::absolute(argv[1]).string();
+  if (!h.Start(program, {}, {}, dir)) {
     std::fprintf(stderr, "cannot start %s: %s\n", argv[1], h.Error().c_str());
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/test_machine.h"
+#include "toolkit/context.h"
 #include "vorline/loader.h"
 #include "vorline/text_reader.h"
 
@@ -112,13 +113,29 @@ std::string NumberedLines(int count) {
   return all;
 }
 
-TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThere) {
+// The text of the screen the program showed while it waited last.
+std::string LastScreen(const TestMachine& m) {
+  std::string all;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column)
+      all += static_cast<char>(m.console.LastFrame().Char(column, row));
+  }
+  return all;
+}
+
+TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThereWithOneMessage) {
+  StartToolkit(m.cx);
   EXPECT_EQ(Load(NumberedLines(10000)).size(), 10000u);
   EXPECT_FALSE(text->MemoryFull);
+  EXPECT_EQ(m.console.Frames(), 0);  // no message
+  m.console.Step(10).Enter();
   L lines = Load(NumberedLines(10001));
   EXPECT_EQ(lines.size(), 10000u);
   EXPECT_EQ(lines.back(), "line 9999");
   EXPECT_TRUE(text->MemoryFull);
+  EXPECT_NE(LastScreen(m).find("Memory full."), std::string::npos);
+  EXPECT_NE(LastScreen(m).find("Showing only 10000 lines"), std::string::npos);
+  EXPECT_TRUE(m.console.ScriptDone());  // one box, closed by the one Enter
 }
 
 TEST(LoaderMemory, StopsBeforeTheReserveAndGivesTheMemoryBack) {
@@ -126,8 +143,11 @@ TEST(LoaderMemory, StopsBeforeTheReserveAndGivesTheMemoryBack) {
   options.memoryBytes = 30000 + 40;
   TestMachine m(options);
   auto text = std::make_unique<LoadedText>();
+  StartToolkit(m.cx);
   m.WriteFile("INFO.TXT", "123456789\r\n123456789\r\n12345678901234567890\r\nlast\r\n");
+  m.console.Step(10).Enter();  // the box; its saved screen is memory too, freed again
   ASSERT_EQ(LoadTextFile(m.cx, *text, "C:\\INFO.TXT"), 0);
+  EXPECT_NE(LastScreen(m).find("Showing only 2 lines"), std::string::npos);
   // Each line costs its length plus one: 10 + 10, then 21 would leave no more than the reserve.
   EXPECT_EQ(text->LineCount, 2);
   EXPECT_TRUE(text->MemoryFull);
