@@ -72,6 +72,13 @@ TEST_F(Form, EscAndCancelGiveBothBackAsTheyCame) {
   }
 }
 
+TEST_F(Form, TheRemarkTakesAtMost59TypedCharacters) {
+  m.console.Type(std::string(65, 'r')).Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), std::string(59, 'r'));
+  EXPECT_GE(m.console.Bells(), 1);
+}
+
 TEST_F(Form, EnterInTheRemarkPressesNoButtonAndStartsTheRemarkAfresh) {
   // After Enter the first typed character replaces the text again.
   m.console.Type("first").Enter().Type("second").Enter().Alt('o');
