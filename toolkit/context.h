@@ -11,6 +11,7 @@
 #include "toolkit/events.h"
 #include "toolkit/listsearch.h"
 #include "toolkit/mouse.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
 
@@ -36,4 +37,5 @@ struct Context {
   ColourState colours;
   ButtonsState buttons;
   ListSearchState listSearch;
+  MsgBoxState msgbox;
 };

@@ -1,11 +1,13 @@
 #include "vorline/form.h"
 
 #include "toolkit/context.h"
-#include "toolkit/events.h"
+#include "toolkit/msgbox.h"
 
-// Stand-in until the form is built: waits for one event, then behaves as Cancel.
-void EditDirLine(Vorline& vx, ShortText<255>&, AttributeCode&) {
-  std::uint8_t column = 1, row = 1, key = 0;
-  bool extended = false;
-  WaitEvent(vx.cx, column, row, key, extended);
+// Stand-in until the form is built: the remark in a text-entry dialog. Enter gives back the edited
+// remark, Esc the one it came with; the code is left as it is.
+void EditDirLine(Vorline& vx, ShortText<255>& remark, AttributeCode&) {
+  EditText text = remark;
+  bool cancelled = false;
+  AskText(vx.cx, text, "Remark", 60, cancelled);
+  if (!cancelled) remark = text;
 }

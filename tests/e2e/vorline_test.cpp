@@ -76,6 +76,59 @@ TEST(Vorline, CancelRewritesALineOfAnotherFormInTheStartDirectory) {
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
 }
 
+// The remark in vorline's text dialog: typed over and accepted it is written back; Esc, or typing
+// and then Esc, leaves the file as it was.
+TEST(Vorline, RemarkDialogWritesTheAcceptedRemarkOnly) {
+  const std::string line = " X M S HD D 10 [Tetris" + std::string(53, ' ');
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typed and accepted", "Doom\r", " X M S HD D 10 [Doom" + std::string(55, ' ')},
+      {"typed and cancelled", "Doom\x1b", line},
+      {"appended with End", "\x1b[F II\r", " X M S HD D 10 [Tetris II" + std::string(50, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalHarness h;
+    std::string sub = h.Directory() + "/games";
+    std::filesystem::create_directories(sub);
+    std::ofstream(sub + "/VOR_DIF.INF", std::ios::binary) << line;
+    ASSERT_TRUE(h.Start(BuiltProgram("vorline"), {}, {}, sub)) << h.Error();
+    ASSERT_TRUE(h.WaitForText("Remark")) << h.ScreenText();
+    ASSERT_TRUE(h.WaitForText("Tetris")) << h.ScreenText();
+    ASSERT_TRUE(h.WaitForSilence());
+    h.SendKeys(c.keys);
+    auto status = h.WaitExit();
+    ASSERT_TRUE(status.has_value()) << h.ScreenText();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(ReadAll(sub + "/VOR_DIF.INF"), c.expected);
+    std::string why;
+    EXPECT_TRUE(h.TerminalRestored(&why)) << why;
+  }
+}
+
+// A click on the dialog's Ok button accepts, as Enter does.
+TEST(Vorline, ClickOnOkAcceptsTheRemark) {
+  TerminalHarness h;
+  std::ofstream(h.Directory() + "/VOR_DIF.INF", std::ios::binary)
+      << " X M S HD D 10 [Tetris" + std::string(53, ' ');
+  ASSERT_TRUE(h.Start(BuiltProgram("vorline"))) << h.Error();
+  ASSERT_TRUE(h.WaitForText("Tetris")) << h.ScreenText();
+  ASSERT_TRUE(h.WaitForSilence());
+  h.SendKeys("Quake");
+  ASSERT_TRUE(h.WaitForText("Quake")) << h.ScreenText();
+  auto ok = h.FindText("Ok");
+  ASSERT_TRUE(ok.has_value()) << h.ScreenText();
+  h.SendClick(MouseButton::Left, ok->first, ok->second);
+  auto status = h.WaitExit();
+  ASSERT_TRUE(status.has_value()) << h.ScreenText();
+  EXPECT_EQ(ReadAll(h.Directory() + "/VOR_DIF.INF"),
+            " X M S HD D 10 [Quake" + std::string(54, ' '));
+}
+
 // Where vorline cannot name its directory's file it says why and ends with status 1, writing
 // nothing: outside every drive, and with a drive map that cannot be read.
 TEST(Vorline, StartsThatCannotGoOnEndWithAMessageAndStatusOne) {
