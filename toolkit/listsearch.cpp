@@ -4,11 +4,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "toolkit/context.h"
+#include "toolkit/editline.h"
 #include "toolkit/events.h"
+#include "toolkit/finder.h"
 #include "toolkit/mouse.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/picklist.h"
 #include "toolkit/system.h"
 
@@ -38,6 +43,18 @@ char FoldLetter(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// FoldLetter on eight characters at once, as a search folds every line it reads: a byte is a
+// lower-case letter when its top bit is clear and its low seven bits lie in 'a'..'z'; the sums
+// below stay within each byte.
+std::uint64_t FoldEight(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const std::uint64_t low7 = x & (0x7F * ones);
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;        // top bit set from 'a' on
+  const std::uint64_t beyondZ = low7 + (0x80 - 'z' - 1) * ones;  // top bit set beyond 'z'
+  const std::uint64_t lower = fromA & ~beyondZ & ~x & (0x80 * ones);
+  return x - (lower >> 2);  // 0x20 off each lower-case letter
+}
+
 // A line prepared for comparing: as it is, or with a-z folded to A-Z.
 class Comparable {
  public:
@@ -46,14 +63,21 @@ class Comparable {
       view_ = text;
       return;
     }
-    std::size_t n = std::min(text.size(), buffer_.size());
-    for (std::size_t i = 0; i < n; ++i) buffer_[i] = FoldLetter(text[i]);
+    const std::size_t n = std::min(text.size(), buffer_.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, 8);
+      word = FoldEight(word);
+      std::memcpy(buffer_.data() + i, &word, 8);
+    }
+    for (; i < n; ++i) buffer_[i] = FoldLetter(text[i]);
     view_ = std::string_view(buffer_.data(), n);
   }
   std::string_view view() const { return view_; }
 
  private:
-  std::array<char, 255> buffer_{};
+  std::array<char, 255> buffer_;  // filled only as far as the view reaches
   std::string_view view_;
 };
 
@@ -101,19 +125,38 @@ void ShowMatch(Context& cx, PickList& list, int column) {
   list.HOffset = end > list.VisibleWidth
                      ? static_cast<std::uint8_t>(std::min(end - list.VisibleWidth, 255))
                      : std::uint8_t{1};
-  SetMousePos(cx, list.ListRow + list.CurrentRow - 1, list.ListColumn + column - list.HOffset - 1,
-              cx.mouse.EventBlock);
+  // A match longer than the view shows its end; the pointer then goes to the first column.
+  const int pointerColumn = list.ListColumn + std::max(column - list.HOffset, 0);
+  SetMousePos(cx, list.ListRow + list.CurrentRow - 1, pointerColumn - 1, cx.mouse.EventBlock);
 }
 
-// Until the message boxes and the finder dialog are in the toolkit, a search that needs one of
-// them asks nothing: no finder (as if cancelled), no wrap to the top, no "not found" box.
-bool AskForSearchText(Context&) {
-  return false;
+// The finder's help text for the edit field; help lines are off in both programs, so it only
+// shows where a program switches them on.
+constexpr std::string_view FinderHelp =
+    "Geef een tekst op waarnaar gezocht moet worden.      \xB3 Ctrl+L = Zoek verder.";
+constexpr std::uint8_t FinderFieldWidth = 38;
+
+// Runs the finder on the search mode and text; false when the user cancelled.
+bool AskForSearchText(Context& cx) {
+  ListSearchState& search = cx.listSearch;
+  auto dialog = std::make_unique<TextEntry>();
+  InitTextEntry(cx, *dialog);
+  dialog->FieldWidth = FinderFieldWidth;
+  dialog->LimitInput = false;
+  dialog->Help[2] = FinderHelp;
+  EditText text = search.SearchText;
+  RunFinder(cx, *dialog, search.SearchMode, text);
+  search.SearchText = text;
+  return search.SearchMode != SearchModes::Cancelled;
 }
-bool AskToWrap(Context&) {
-  return false;
+
+bool AskToWrap(Context& cx) {
+  return AskYesNo(cx, "String not found", "Start search from top?", "");
 }
-void ReportNotFound(Context&) {}
+
+void ReportNotFound(Context& cx) {
+  ShowMessage(cx, "Search complete", "Text not found", "");
+}
 
 }  // namespace
 

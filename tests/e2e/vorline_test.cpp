@@ -76,6 +76,60 @@ TEST(Vorline, CancelRewritesALineOfAnotherFormInTheStartDirectory) {
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
 }
 
+// The remark in vorline's form: typed over and accepted with Alt+O it is written back; typing and
+// then Esc leaves the file as it was.
+TEST(Vorline, FormWritesTheAcceptedRemarkOnly) {
+  const std::string line = " X M S HD D 10 [Tetris" + std::string(53, ' ');
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typed and accepted", "Doom\x1bo", " X M S HD D 10 [Doom" + std::string(55, ' ')},
+      {"typed and cancelled", "Doom\x1b", line},
+      {"appended with End", "\x1b[F II\x1bo", " X M S HD D 10 [Tetris II" + std::string(50, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalHarness h;
+    std::string sub = h.Directory() + "/games";
+    std::filesystem::create_directories(sub);
+    std::ofstream(sub + "/VOR_DIF.INF", std::ios::binary) << line;
+    ASSERT_TRUE(h.Start(BuiltProgram("vorline"), {}, {}, sub)) << h.Error();
+    ASSERT_TRUE(h.WaitForText("Remark")) << h.ScreenText();
+    ASSERT_TRUE(h.WaitForText("Tetris")) << h.ScreenText();
+    ASSERT_TRUE(h.WaitForSilence());
+    h.SendKeys(c.keys);
+    auto status = h.WaitExit();
+    ASSERT_TRUE(status.has_value()) << h.ScreenText();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(ReadAll(sub + "/VOR_DIF.INF"), c.expected);
+    std::string why;
+    EXPECT_TRUE(h.TerminalRestored(&why)) << why;
+  }
+}
+
+// A click on the form's OK button accepts, as Alt+O does, also when the press and the release
+// arrive together.
+TEST(Vorline, ClickOnOkAcceptsTheRemark) {
+  TerminalHarness h;
+  std::ofstream(h.Directory() + "/VOR_DIF.INF", std::ios::binary)
+      << " X M S HD D 10 [Tetris" + std::string(53, ' ');
+  ASSERT_TRUE(h.Start(BuiltProgram("vorline"))) << h.Error();
+  ASSERT_TRUE(h.WaitForText("Tetris")) << h.ScreenText();
+  ASSERT_TRUE(h.WaitForSilence());
+  h.SendKeys("Quake");
+  ASSERT_TRUE(h.WaitForText("Quake")) << h.ScreenText();
+  auto ok = h.FindText("OK");
+  ASSERT_TRUE(ok.has_value()) << h.ScreenText();
+  h.SendClick(MouseButton::Left, ok->first, ok->second);
+  auto status = h.WaitExit();
+  ASSERT_TRUE(status.has_value()) << h.ScreenText();
+  EXPECT_EQ(ReadAll(h.Directory() + "/VOR_DIF.INF"),
+            " X M S HD D 10 [Quake" + std::string(54, ' '));
+}
+
 // Where vorline cannot name its directory's file it says why and ends with status 1, writing
 // nothing: outside every drive, and with a drive map that cannot be read.
 TEST(Vorline, StartsThatCannotGoOnEndWithAMessageAndStatusOne) {
