@@ -19,8 +19,6 @@
 
 namespace {
 
-using Text = ShortText<255>;
-
 bool IsWordDelimiter(char c) {
   switch (static_cast<unsigned char>(c)) {
     case 32:   // blank
