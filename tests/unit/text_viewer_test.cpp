@@ -130,3 +130,24 @@ TEST_F(Viewer, LinesOfControlCharactersAndTabsReachTheScreenAsCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// A right double click on a blank asks for the text in the finder; the match beyond the window
+// scrolls into view and HOffset reports it.
+TEST_F(Viewer, TheFinderSearchesFromARightDoubleClickOnABlank) {
+  m.WriteFile("INFO.TXT", "a  b\r\nnothing\r\n" + std::string(70, '.') + "needle\r\n");
+  m.console.Step(10)
+      .Click(13, 6, 2)
+      .Click(13, 6, 2)
+      .Step(10)
+      .Type("needle")
+      .Enter()
+      .Step(10)
+      .Enter();
+  Show();
+  EXPECT_EQ(viewer->Result.view(), std::string(70, '.') + "needle");
+  EXPECT_EQ(viewer->HOffset, 71 + 6 - 60);
+}
+
+}  // namespace
