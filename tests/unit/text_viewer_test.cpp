@@ -140,7 +140,7 @@ TEST_F(Viewer, TheFinderSearchesFromARightDoubleClickOnABlank) {
   m.console.Step(10)
       .Click(13, 6, 2)
       .Click(13, 6, 2)
-      .Step(10)
+      .Step(100)
       .Type("needle")
       .Enter()
       .Step(10)
@@ -148,6 +148,7 @@ TEST_F(Viewer, TheFinderSearchesFromARightDoubleClickOnABlank) {
   Show();
   EXPECT_EQ(viewer->Result.view(), std::string(70, '.') + "needle");
   EXPECT_EQ(viewer->HOffset, 71 + 6 - 60);
+  EXPECT_EQ(m.cx.listSearch.SearchText.view(), "needle");
 }
 
 }  // namespace
