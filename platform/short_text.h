@@ -40,7 +40,8 @@ class ShortText {
   constexpr ShortText& operator+=(std::string_view text) {
     std::size_t room = N - length_;
     std::size_t count = text.size() < room ? text.size() : room;
-    for (std::size_t i = 0; i < count; ++i) data_[length_ + i] = text[i];
+    // A copy, not a loop: the length byte may alias the characters, which keeps a loop slow.
+    std::char_traits<char>::copy(data_.data() + length_, text.data(), count);
     length_ = static_cast<std::uint8_t>(length_ + count);
     return *this;
   }
@@ -67,8 +68,9 @@ class ShortText {
 
  private:
   constexpr void Assign(std::string_view text) {
-    length_ = static_cast<std::uint8_t>(text.size() < N ? text.size() : N);
-    for (std::size_t i = 0; i < length_; ++i) data_[i] = text[i];
+    std::size_t count = text.size() < N ? text.size() : N;
+    std::char_traits<char>::copy(data_.data(), text.data(), count);
+    length_ = static_cast<std::uint8_t>(count);
   }
 
   std::array<char, N> data_{};

@@ -101,6 +101,9 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
     // Without input the next thing to do is the idle saver, if it is on.
     IdleUntilInput(cx, state.IdleSaver ? MsUntilSaver(cx) : NoTimeLimit);
   }
+  // A key that arrived while KeyWaiting waited brings its own shift state: the one read before
+  // it arrived is stale, and an Alt or Ctrl key would read as a plain one.
+  if (event.Buttons == 0) shift = ReadShiftState(cx);
 
   event.CtrlDown = (shift & ShiftFlag::Ctrl) != 0;
   event.AltDown = (shift & ShiftFlag::Alt) != 0;

@@ -5,17 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "toolkit/context.h"
+#include "toolkit/editline.h"
 #include "toolkit/events.h"
+#include "toolkit/finder.h"
 #include "toolkit/mouse.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/picklist.h"
 #include "toolkit/system.h"
 
 namespace {
-
-using Text = ShortText<255>;
 
 bool IsWordDelimiter(char c) {
   switch (static_cast<unsigned char>(c)) {
@@ -126,15 +128,33 @@ void ShowMatch(Context& cx, PickList& list, int column) {
   SetMousePos(cx, list.ListRow + list.CurrentRow - 1, pointerColumn - 1, cx.mouse.EventBlock);
 }
 
-// Until the message boxes and the finder dialog are in the toolkit, a search that needs one of
-// them asks nothing: no finder (as if cancelled), no wrap to the top, no "not found" box.
-bool AskForSearchText(Context&) {
-  return false;
+// The finder's help text for the edit field; help lines are off in both programs, so it only
+// shows where a program switches them on.
+constexpr std::string_view FinderHelp =
+    "Geef een tekst op waarnaar gezocht moet worden.      \xB3 Ctrl+L = Zoek verder.";
+constexpr std::uint8_t FinderFieldWidth = 38;
+
+// Runs the finder on the search mode and text; false when the user cancelled.
+bool AskForSearchText(Context& cx) {
+  ListSearchState& search = cx.listSearch;
+  auto dialog = std::make_unique<TextEntry>();
+  InitTextEntry(cx, *dialog);
+  dialog->FieldWidth = FinderFieldWidth;
+  dialog->LimitInput = false;
+  dialog->Help[2] = FinderHelp;
+  EditText text = search.SearchText;
+  RunFinder(cx, *dialog, search.SearchMode, text);
+  search.SearchText = text;
+  return search.SearchMode != SearchModes::Cancelled;
 }
-bool AskToWrap(Context&) {
-  return false;
+
+bool AskToWrap(Context& cx) {
+  return AskYesNo(cx, "String not found", "Start search from top?", "");
 }
-void ReportNotFound(Context&) {}
+
+void ReportNotFound(Context& cx) {
+  ShowMessage(cx, "Search complete", "Text not found", "");
+}
 
 }  // namespace
 

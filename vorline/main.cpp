@@ -90,6 +90,7 @@ void RunVorline(Vorline& vx) {
   vx.ProgramDirectory = GetProgramDirectory(cx);
   vx.StartDirectory = ReadStartDirectory(cx);
   cx.pc.dos.RemoveStaleTemporaryFiles(vx.StartDirectory);
+  vx.SearchDirectory = vx.StartDirectory;
   cx.colours.CurrentColourScheme = cx.screen.ColourDisplay ? 4 : 1;
   cx.buttons.HelpLineAllowed = false;
 

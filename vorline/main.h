@@ -22,7 +22,11 @@ struct Vorline {
   explicit Vorline(Context& toolkit) : cx(toolkit) {}
   Context& cx;
   ShortText<79> StartDirectory;    // "C:\GAMES\DOOM", or "C:" for a root
-  ShortText<79> ProgramDirectory;  // "D:\VOR\", with its trailing backslash
+  ShortText<79> ProgramDirectory;  // "D:\VOR\", with its trailing backslash; empty outside drives
+  // Where the next Get Dir_Info starts looking for an info file, and the name its last search
+  // chose; both live for the whole run.
+  ShortText<79> SearchDirectory;
+  ShortText<12> FoundName;
 };
 
 // The start directory as the directory line file's directory: a root loses its backslash. Throws

@@ -76,9 +76,9 @@ TEST(Vorline, CancelRewritesALineOfAnotherFormInTheStartDirectory) {
   EXPECT_FALSE(HasFile(h.Directory(), "VOR_DIF.INF"));
 }
 
-// The remark in vorline's text dialog: typed over and accepted it is written back; Esc, or typing
-// and then Esc, leaves the file as it was.
-TEST(Vorline, RemarkDialogWritesTheAcceptedRemarkOnly) {
+// The remark in vorline's form: typed over and accepted with Alt+O it is written back; typing and
+// then Esc leaves the file as it was.
+TEST(Vorline, FormWritesTheAcceptedRemarkOnly) {
   const std::string line = " X M S HD D 10 [Tetris" + std::string(53, ' ');
   struct Case {
     const char* name;
@@ -86,9 +86,9 @@ TEST(Vorline, RemarkDialogWritesTheAcceptedRemarkOnly) {
     std::string expected;
   };
   const Case cases[] = {
-      {"typed and accepted", "Doom\r", " X M S HD D 10 [Doom" + std::string(55, ' ')},
+      {"typed and accepted", "Doom\x1bo", " X M S HD D 10 [Doom" + std::string(55, ' ')},
       {"typed and cancelled", "Doom\x1b", line},
-      {"appended with End", "\x1b[F II\r", " X M S HD D 10 [Tetris II" + std::string(50, ' ')},
+      {"appended with End", "\x1b[F II\x1bo", " X M S HD D 10 [Tetris II" + std::string(50, ' ')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +110,8 @@ TEST(Vorline, RemarkDialogWritesTheAcceptedRemarkOnly) {
   }
 }
 
-// A click on the dialog's Ok button accepts, as Enter does.
+// A click on the form's OK button accepts, as Alt+O does, also when the press and the release
+// arrive together.
 TEST(Vorline, ClickOnOkAcceptsTheRemark) {
   TerminalHarness h;
   std::ofstream(h.Directory() + "/VOR_DIF.INF", std::ios::binary)
@@ -120,7 +121,7 @@ TEST(Vorline, ClickOnOkAcceptsTheRemark) {
   ASSERT_TRUE(h.WaitForSilence());
   h.SendKeys("Quake");
   ASSERT_TRUE(h.WaitForText("Quake")) << h.ScreenText();
-  auto ok = h.FindText("Ok");
+  auto ok = h.FindText("OK");
   ASSERT_TRUE(ok.has_value()) << h.ScreenText();
   h.SendClick(MouseButton::Left, ok->first, ok->second);
   auto status = h.WaitExit();

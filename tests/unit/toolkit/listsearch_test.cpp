@@ -197,3 +197,108 @@ TEST_F(ListSearchTest, WithoutHScrollCtrlLDoesNotSearch) {
   EXPECT_EQ(RunList(), 12);  // Ctrl ends the run
   EXPECT_EQ(list.Current, 0);
 }
+
+namespace {
+
+// Whether a row of the screen as last shown to the user holds the text.
+bool Shown(const TestMachine& m, int row, std::string_view text) {
+  const VideoMemory& frame = m.console.LastFrame();
+  std::string line;
+  for (int column = 0; column < 80; ++column) {
+    line += static_cast<char>(frame.Char(column, row - 1));
+  }
+  return line.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+TEST_F(ListSearchTest, AtTheEndTheSearchAsksToStartFromTheTop) {
+  Lines({"foo", "x", "y"});
+  m.cx.listSearch.SearchText = "foo";
+  // The script runs out while the question waits: the screen shows it.
+  m.console.SetExhaustionLimitMs(1000);
+  m.console.Key(Scan::End).Ctrl('l');
+  EXPECT_THROW(RunList(), SimScriptExhausted);
+  EXPECT_TRUE(Shown(m, 9, "String not found"));
+  EXPECT_TRUE(Shown(m, 10, "Start search from top?"));
+}
+
+TEST_F(ListSearchTest, YesToTheQuestionSearchesFromTheFirstLineNoStays) {
+  Lines({"foo", "x", "y"});
+  m.cx.listSearch.SearchText = "foo";
+  m.console.Key(Scan::End).Ctrl('l').Step(100).Enter().Step(100).Enter();
+  RunList();
+  EXPECT_EQ(list.Current, 0);
+  EXPECT_EQ(list.MatchColumn, 1);
+  EXPECT_EQ(list.SavedCurrent, 2);
+  EXPECT_TRUE(m.console.ScriptDone());
+
+  Reset();
+  Lines({"foo", "x", "y"});
+  m.console.Key(Scan::End).Ctrl('l').Step(100).Esc().Step(100).Enter();
+  RunList();
+  EXPECT_EQ(list.Current, 2);
+  EXPECT_EQ(list.MatchColumn, 0);
+  EXPECT_TRUE(m.console.Tones().empty());
+}
+
+TEST_F(ListSearchTest, NothingFoundFromTheFirstLineBeepsAndSaysSearchComplete) {
+  Lines({"a", "b"});
+  m.cx.listSearch.SearchText = "zzz";
+  m.console.SetExhaustionLimitMs(1000);
+  m.console.Ctrl('l');
+  EXPECT_THROW(RunList(), SimScriptExhausted);
+  EXPECT_TRUE(Shown(m, 9, "Search complete"));
+  EXPECT_TRUE(Shown(m, 10, "Text not found"));
+  EXPECT_EQ(m.console.Tones().size(), 1u);
+}
+
+TEST_F(ListSearchTest, AWrapThatFindsNothingPutsTheListBack) {
+  std::vector<std::string> lines(12, "line");
+  Lines(lines);
+  m.cx.listSearch.SearchText = "zzz";
+  for (int i = 0; i < 7; ++i) m.console.Key(Scan::Down);
+  // Yes to the question, Enter on "Search complete", Enter to leave the list.
+  m.console.Ctrl('l').Step(100).Enter().Step(100).Enter().Step(100).Enter();
+  RunList();
+  EXPECT_TRUE(m.console.ScriptDone());
+  EXPECT_EQ(list.Current, 7);
+  EXPECT_EQ(list.CurrentRow, 5);
+  EXPECT_EQ(list.Top, 3);
+  EXPECT_EQ(m.console.Tones().size(), 1u);
+}
+
+TEST_F(ListSearchTest, ARightDoubleClickOnABlankOpensTheFinderWithOneBlank) {
+  Lines({"see (word) here", "nothing", "a word", "WORD"});
+  m.console.SetExhaustionLimitMs(1000);
+  m.console.Click(14, 6, RightButton).Click(14, 6, RightButton);
+  EXPECT_THROW(RunList(), SimScriptExhausted);
+  EXPECT_TRUE(Shown(m, 8, " finder "));
+  EXPECT_EQ(m.cx.listSearch.SearchText, " ");
+}
+
+TEST_F(ListSearchTest, TheFinderGivesTextAndModeOrCancelsTheSearch) {
+  Lines({"see (word) here", "nothing", "a word", "WORD"});
+  // Typing replaces the blank; Enter searches in Always mode.
+  m.console.Click(14, 6, RightButton).Click(14, 6, RightButton).Step(100);
+  m.console.Type("WORD").Enter().Step(100).Enter();
+  RunList();
+  EXPECT_EQ(m.cx.listSearch.SearchText, "WORD");
+  EXPECT_EQ(m.cx.listSearch.LastSearchMode, SearchModes::Always);
+  EXPECT_EQ(list.Current, 2);
+
+  // Alt+E searches with the case as typed.
+  m.console.Step(500).Click(14, 6, RightButton).Click(14, 6, RightButton).Step(100);
+  m.console.Type("WORD").Alt('e').Step(100).Enter();
+  RunList();
+  EXPECT_EQ(m.cx.listSearch.LastSearchMode, SearchModes::Exact);
+  EXPECT_EQ(list.Current, 3);
+
+  // Esc changes nothing: no search, and the mode stays for the next one.
+  m.console.Step(500).Key(Scan::Home).Click(14, 6, RightButton).Click(14, 6, RightButton);
+  m.console.Step(100).Type("nothing").Esc().Step(100).Enter();
+  RunList();
+  EXPECT_EQ(list.Current, 0);
+  EXPECT_EQ(m.cx.listSearch.LastSearchMode, SearchModes::Exact);
+  EXPECT_EQ(m.cx.listSearch.SearchText, " ");
+}

@@ -1,0 +1,164 @@
+// The attribute form on the sim console: its fields and buttons by keyboard and mouse, Get
+// Dir_Info, and what OK and Cancel give back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/pc_keys.h"
+#include "support/test_machine.h"
+#include "toolkit/context.h"
+#include "vorline/form.h"
+
+namespace {
+
+struct Form : ::testing::Test {
+  TestMachine m;
+  Vorline vx{m.cx};
+  ShortText<255> remark = "Old remark";
+  AttributeCode code = "X M S HD D 10";
+
+  void SetUp() override {
+    StartToolkit(m.cx);
+    m.cx.colours.CurrentColourScheme = 4;
+    m.cx.buttons.HelpLineAllowed = false;
+    m.WriteFile("GAMES/x", "");
+    ASSERT_EQ(m.pc.dos.ChDir("C:\\GAMES"), 0);
+    vx.StartDirectory = "C:\\GAMES";
+    vx.SearchDirectory = vx.StartDirectory;
+  }
+  void Run() { EditDirLine(vx, remark, code); }
+  // What the form showed while it waited last.
+  std::string Shown(int column, int row, int count) const {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+      text += static_cast<char>(m.console.LastFrame().Char(c - 1, row - 1));
+    return text;
+  }
+  std::uint8_t ShownAttr(int column, int row) const {
+    return m.console.LastFrame().Attr(column - 1, row - 1);
+  }
+};
+
+TEST_F(Form, OkGivesTheEditedRemarkAndTheRebuiltCode) {
+  code = "x m s hd d  5";  // only the valuation is read from it
+  m.console.Type("New remark").Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), "New remark");
+  EXPECT_EQ(code.view(), "            5");
+}
+
+TEST_F(Form, EscAndCancelGiveBothBackAsTheyCame) {
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> keys;
+  } cases[] = {
+      {"Esc in the remark", [](SimConsole& c) { c.Type("typed").Esc(); }},
+      {"Alt+C", [](SimConsole& c) { c.Type("typed").Tab().Key(Scan::Up).Type(" ").Alt('c'); }},
+      // Esc does nothing inside a group: the group takes Space after it.
+      {"Esc in a group, then Cancel by Tab and Enter",
+       [](SimConsole& c) {
+         c.Tab().Esc().Type(" ");
+         for (int i = 0; i < 6; ++i) c.Tab();
+         c.Enter();
+       }},
+  };
+  for (const Case& c : cases) {
+    remark = "Old remark";
+    code = "X M S HD D 10";
+    c.keys(m.console);
+    Run();
+    EXPECT_EQ(remark.view(), "Old remark") << c.name;
+    EXPECT_EQ(code.view(), "X M S HD D 10") << c.name;
+  }
+}
+
+TEST_F(Form, TheRemarkTakesAtMost59TypedCharacters) {
+  m.console.Type(std::string(65, 'r')).Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), std::string(59, 'r'));
+  EXPECT_GE(m.console.Bells(), 1);
+}
+
+TEST_F(Form, EnterInTheRemarkPressesNoButtonAndStartsTheRemarkAfresh) {
+  // After Enter the first typed character replaces the text again.
+  m.console.Type("first").Enter().Type("second").Enter().Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), "second");
+}
+
+TEST_F(Form, TheFormLiesWhereTheLayoutPutsItAndShowsTheCode) {
+  const std::string row3 = m.Row(3);
+  m.console.Step(10).Esc();
+  Run();
+  EXPECT_EQ(Shown(7, 3, 1), "\xC9");  // double frame from column 7, row 3
+  EXPECT_EQ(Shown(74, 23, 1), "\xBC");
+  EXPECT_NE(Shown(7, 3, 68).find("C:\\GAMES"), std::string::npos);
+  EXPECT_EQ(Shown(11, 4, 6), "Remark");
+  EXPECT_EQ(Shown(10, 5, 1), "\xDA");  // the remark box
+  EXPECT_EQ(Shown(11, 6, 10), "Old remark");
+  EXPECT_EQ(Shown(11, 8, 9), "Valuation");
+  EXPECT_EQ(Shown(43, 8, 5), "Other");
+  EXPECT_EQ(Shown(11, 14, 16), "Operating system");
+  EXPECT_EQ(Shown(43, 14, 10), "Runs where");
+  // Valuation 10 opens scrolled: items 8, 9 and 10, the bar on the last row.
+  EXPECT_EQ(Shown(11, 10, 7), " ( )  8");
+  EXPECT_EQ(Shown(11, 11, 7), " ( )  9");
+  EXPECT_EQ(Shown(11, 12, 7), " (\x07) 10");
+  EXPECT_EQ(Shown(43, 10, 27), " [X] Directory inspected   ");
+  EXPECT_EQ(Shown(11, 17, 21), " (\x07) Dos program     ");
+  EXPECT_EQ(Shown(43, 17, 27), " (\x07) Install on Hard disk  ");
+  EXPECT_NE(Shown(12, 21, 60).find("OK"), std::string::npos);
+  EXPECT_NE(Shown(12, 21, 60).find("Get Dir_Info"), std::string::npos);
+  EXPECT_NE(Shown(12, 21, 60).find("Cancel"), std::string::npos);
+  // The screen under the form is back.
+  EXPECT_EQ(m.Row(3), row3);
+}
+
+TEST_F(Form, AClickIntoAGroupGivesItTheFocusAndTabMovesOn) {
+  // The Other group's frame, then Tab to Operating system, Down and Space there.
+  m.console.Step(10).Click(44, 9).Step(10).Tab().Key(Scan::Down).Type(" ").Alt('o');
+  Run();
+  EXPECT_EQ(code.view(), "X M S HD W 10");
+}
+
+TEST_F(Form, GetDirInfoTakesAtMost60CharactersAndGivesTheFocusToTheRemark) {
+  const std::string line75 = std::string(40, 'a') + std::string(35, 'b');
+  m.WriteFile("GAMES/FILE_ID.DIZ", line75 + "\r\n");
+  // Alt+G from inside a group; Enter picks the line; Enter in the remark then does nothing more.
+  m.console.Tab().Alt('g').Step(10).Enter().Step(10).Enter().Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), line75.substr(0, 60));
+}
+
+TEST_F(Form, CancelAfterGetDirInfoGivesTheRemarkAsItCame) {
+  m.WriteFile("GAMES/FILE_ID.DIZ", "From the file\r\n");
+  m.console.Alt('g').Step(10).Enter().Step(10).Alt('c');
+  Run();
+  EXPECT_EQ(remark.view(), "Old remark");
+}
+
+TEST_F(Form, NothingFoundAtTheRootLeavesTheRemark) {
+  vx.StartDirectory = vx.SearchDirectory = "C:";
+  // The "Done" box and the "No Dir_Info file present" box, each closed with Enter.
+  m.console.Alt('g').Step(10).Enter().Step(10).Enter().Step(10).Alt('o');
+  Run();
+  EXPECT_EQ(remark.view(), "Old remark");
+  EXPECT_TRUE(m.console.Tones().empty());  // no question, so no beep
+}
+
+}  // namespace
+
+namespace {
+
+// A picked line that reads "NoFile" cannot be told from a missing file.
+TEST_F(Form, APickedLineThatReadsNoFileCountsAsNoFile) {
+  m.WriteFile("GAMES/FILE_ID.DIZ", "NoFile\r\n");
+  m.console.Alt('g').Step(10).Enter().Step(10);  // the script ends while the box waits
+  EXPECT_ANY_THROW(Run());
+  std::string screen;
+  for (int row = 1; row <= 25; ++row) screen += Shown(1, row, 80);
+  EXPECT_NE(screen.find("No Dir_Info file present"), std::string::npos);
+  EXPECT_NE(screen.find("in this directory."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The shift state WaitEvent reports belongs to the key it delivers, also when the key arrives
+// while the wait is already under way.
+#include <gtest/gtest.h>
+
+#include "support/test_machine.h"
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+
+namespace {
+
+TEST(EventShift, AKeyThatArrivesDuringTheWaitBringsItsAltAndCtrl) {
+  // Without a mouse the key query is the one that waits.
+  TestMachineOptions options;
+  options.mouse = false;
+  TestMachine m(options);
+  StartToolkit(m.cx);
+  m.console.Step(50).Alt('o').Step(50).Ctrl('l').Step(50).Type("x");
+  std::uint8_t column = 0, row = 0, key = 0;
+  bool extended = false;
+  WaitEvent(m.cx, column, row, key, extended);
+  EXPECT_TRUE(m.cx.events.InputEvent.AltDown);
+  EXPECT_EQ(m.cx.events.InputEvent.HotKey, 24);  // the scan code of O
+  WaitEvent(m.cx, column, row, key, extended);
+  EXPECT_TRUE(m.cx.events.InputEvent.CtrlDown);
+  EXPECT_FALSE(m.cx.events.InputEvent.AltDown);
+  WaitEvent(m.cx, column, row, key, extended);
+  EXPECT_FALSE(m.cx.events.InputEvent.CtrlDown);
+  EXPECT_EQ(key, 'x');
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// VOR_SCAN.DAT beside the program and the search for an info file in one directory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_machine.h"
+#include "vorline/infofile.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names DefaultNames = {"VOR_DIF.INF", "FILE_ID.DIZ", "VENDINFO.DIZ", "SDN.ID",
+                            "DESC.SDI",    "HSB.TXT",     "FILES.BBS",    "READ.ME",
+                            "README.1ST",  "README.DOC",  "README.TXT"};
+
+struct InfoFiles : ::testing::Test {
+  explicit InfoFiles(TestMachineOptions options = {}) : m(options) {}
+  TestMachine m;
+  Vorline vx{m.cx};
+
+  void SetUp() override {
+    m.WriteFile("VOR/VORLINE", "");
+    vx.ProgramDirectory = "C:\\VOR\\";
+  }
+  Names Load() {
+    InfoFileList list;
+    LoadInfoFileList(vx, list);
+    return Names(list.Names.begin(), list.Names.begin() + list.Count);
+  }
+};
+
+TEST_F(InfoFiles, DefaultScanFileIsWrittenOnceByteForByte) {
+  const std::string rule = "; " + std::string(57, '-');
+  const std::string expected =
+      "; Note\r\n"
+      ";      Lines whith a ; are remarklines and not seen by VOR.\r\n"
+      ";      You can use the ; to disable a line.\r\n" +
+      rule +
+      "\r\n"
+      "; Info file list, Search for files (Topdown)\r\n"
+      ";\r\n"
+      "; You may add (max 30 file names) to this list,\r\n"
+      "; add the most important filnames first.\r\n"
+      ";\r\n"
+      "; Note VOR_DIF.INF should be the first filename\r\n"
+      ";      for a correct procedure at the get_info button.\r\n" +
+      rule +
+      "\r\n"
+      "VOR_DIF.INF\r\nFILE_ID.DIZ\r\nVENDINFO.DIZ\r\nSDN.ID\r\nDESC.SDI\r\nHSB.TXT\r\n"
+      "FILES.BBS\r\nREAD.ME\r\nREADME.1ST\r\nREADME.DOC\r\nREADME.TXT\r\n";
+  EXPECT_EQ(Load(), DefaultNames);
+  EXPECT_EQ(m.ReadFile("VOR/VOR_SCAN.DAT"), expected);
+
+  // An existing file, even one the user shortened, is never written again.
+  m.WriteFile("VOR/VOR_SCAN.DAT", "VOR_DIF.INF\r\nINFO.TXT\r\n");
+  EXPECT_EQ(Load(), (Names{"VOR_DIF.INF", "INFO.TXT"}));
+  EXPECT_EQ(m.ReadFile("VOR/VOR_SCAN.DAT"), "VOR_DIF.INF\r\nINFO.TXT\r\n");
+}
+
+TEST_F(InfoFiles, ScanFileLinesByTheirRules) {
+  const std::string long300(300, 'n');
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred += "NAME" + std::to_string(i) + ".TXT\r\n";
+  Names first29;
+  for (int i = 0; i < 29; ++i) first29.push_back("NAME" + std::to_string(i) + ".TXT");
+  struct Case {
+    const char* name;
+    std::string contents;
+    Names names;
+  } cases[] = {
+      {"comments only", "; one\r\n;two\r\n", {}},
+      {"empty lines are names, nothing trimmed", "A\r\n\r\n  B.TXT \r\n", {"A", "", "  B.TXT "}},
+      {"names cut to 12", "ABCDEFGHIJKLMNOP\r\n", {"ABCDEFGHIJKL"}},
+      {"300-character line", long300 + "\r\nX\r\n", {long300.substr(0, 12), "X"}},
+      {"100 names: the first 29", hundred, first29},
+      {"written on Linux", "VOR_DIF.INF\nREADME.TXT\n", {"VOR_DIF.INF", "README.TXT"}},
+      {"NULs stay", std::string("A\0B\r\n", 5), {std::string("A\0B", 3)}},
+      {"Ctrl+Z ends the list",
+       "A\r\n\x1a"
+       "B\r\n",
+       {"A"}},
+      {"a comment needs ; first", " ;x\r\n", {" ;x"}},
+  };
+  for (const Case& c : cases) {
+    m.WriteFile("VOR/VOR_SCAN.DAT", c.contents);
+    EXPECT_EQ(Load(), c.names) << c.name;
+  }
+}
+
+TEST_F(InfoFiles, AProgramOutsideEveryDriveUsesTheDefaultNamesAndWritesNothing) {
+  vx.ProgramDirectory = "";
+  EXPECT_EQ(Load(), DefaultNames);
+  EXPECT_EQ(m.ReadFile("VOR_SCAN.DAT"), "");
+  EXPECT_EQ(m.ReadFile("VOR/VOR_SCAN.DAT"), "");
+}
+
+TEST_F(InfoFiles, AScanFileNameBeyond79CharactersIsNeitherWrittenNorRead) {
+  // 68 characters of directory and 12 of name: one too many. The cut name would be another file.
+  std::string dir = "C:\\" + std::string(64, 'D') + "\\";
+  ASSERT_EQ(dir.size(), 68u);
+  m.WriteFile(std::string(64, 'D') + "/VORLINE", "");
+  vx.ProgramDirectory = dir;
+  EXPECT_EQ(Load(), Names{});
+  EXPECT_EQ(m.ReadFile(std::string(64, 'D') + "/VOR_SCAN.DAT"), "");
+  EXPECT_EQ(m.ReadFile(std::string(64, 'D') + "/VOR_SCAN.DA"), "");
+}
+
+struct InfoFilesOnCdrom : InfoFiles {
+  static TestMachineOptions Options() {
+    TestMachineOptions options;
+    options.extraDrives.push_back({'D', DriveKind::Cdrom});
+    return options;
+  }
+  InfoFilesOnCdrom() : InfoFiles(Options()) {}
+};
+
+TEST_F(InfoFilesOnCdrom, AProgramDirectoryThatCannotBeWrittenGivesAnEmptyList) {
+  m.WriteFile("VOR/VORLINE", "", 'D');
+  vx.ProgramDirectory = "D:\\VOR\\";
+  EXPECT_EQ(Load(), Names{});
+  EXPECT_EQ(m.ReadFile("VOR/VOR_SCAN.DAT", 'D'), "");
+}
+
+struct InfoSearch : InfoFiles {
+  InfoFileList list;
+  void UseList(const std::string& scanFile) {
+    m.WriteFile("VOR/VOR_SCAN.DAT", scanFile);
+    LoadInfoFileList(vx, list);
+  }
+};
+
+TEST_F(InfoSearch, WhichNameASearchInOneDirectoryFinds) {
+  struct Case {
+    const char* name;
+    Names files;
+    std::string scanFile;  // empty: the default list
+    bool found;
+    std::string foundName;
+  } cases[] = {
+      {"preferred name first, any case", {"README.TXT", "File_Id.Diz"}, "", true, "file_id.diz"},
+      {"the first name of the list is never tried",
+       {"VOR_DIF.INF", "README.TXT"},
+       "",
+       true,
+       "README.TXT"},
+      {"list order decides", {"README.TXT", "READ.ME"}, "", true, "READ.ME"},
+      {"nothing: the last name tried", {"VOR_DIF.INF"}, "", false, "README.TXT"},
+      {"comments only: the preferred name alone", {"README.TXT"}, ";x\r\n", false, ""},
+      {"an empty name is no file", {"X"}, "A\r\n\r\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string dir = std::string("CASE") + std::to_string(&c - cases);
+    for (const std::string& f : c.files) m.WriteFile(dir + "/" + f, "x\r\n");
+    m.WriteFile("VOR/VOR_SCAN.DAT",
+                c.scanFile.empty() ? std::string(DefaultScanFileText()) : c.scanFile);
+    LoadInfoFileList(vx, list);
+    EXPECT_EQ(SearchInfoFile(vx, list, "C:\\" + dir), c.found) << c.name;
+    EXPECT_EQ(vx.FoundName.view(), c.foundName) << c.name;
+  }
+}
+
+TEST_F(InfoSearch, ANameThatWouldPass79CharactersIsNotFound) {
+  // The directory and "\FILE_ID.DIZ" make 80 characters; cut, they would name another file.
+  std::string deep = std::string(30, 'A') + "/" + std::string(34, 'B');
+  std::string dir = "C:\\" + std::string(30, 'A') + "\\" + std::string(34, 'B');
+  ASSERT_EQ(dir.size() + 12, 80u);
+  m.WriteFile(deep + "/FILE_ID.DIZ", "x");
+  m.WriteFile(deep + "/FILE_ID.DI", "x");
+  UseList(";\r\n");
+  EXPECT_FALSE(SearchInfoFile(vx, list, dir));
+}
+
+}  // namespace

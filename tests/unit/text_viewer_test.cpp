@@ -1,0 +1,154 @@
+// The text viewer on the sim console: the window, sideways scrolling and HOffset, search, the ways
+// out, and the lines given back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/pc_keys.h"
+#include "support/test_machine.h"
+#include "toolkit/context.h"
+#include "vorline/viewer.h"
+
+namespace {
+
+// The viewer as Get Dir_Info uses it: text from column 11, frame top on row 5, 7 rows of 60.
+struct Viewer : ::testing::Test {
+  TestMachine m;
+  std::unique_ptr<TextViewer> viewer = std::make_unique<TextViewer>();
+
+  void SetUp() override { StartToolkit(m.cx); }
+  void Show(const std::string& name = "C:\\INFO.TXT") {
+    ShowTextFile(m.cx, *viewer, name, 11, 5, 7, 60);
+  }
+  // What the viewer showed while it waited last (the screen under it is back by now).
+  std::string Shown(int column, int row, int count) const {
+    std::string text;
+    for (int c = column; c < column + count; ++c)
+      text += static_cast<char>(m.console.LastFrame().Char(c - 1, row - 1));
+    return text;
+  }
+  std::string Screen() const {
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += m.Row(row);
+    return all;
+  }
+};
+
+TEST_F(Viewer, AMissingFileGivesNoFileAndDrawsNothing) {
+  std::string before = Screen();
+  Show("C:\\NONE.TXT");
+  EXPECT_EQ(viewer->Result.view(), "NoFile");
+  EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(Viewer, WindowShowsTheFileUnderItsNameAndLeavesNothingBehind) {
+  m.WriteFile("INFO.TXT", "First line\r\nSecond line\r\n");
+  const std::size_t freeBefore = m.pc.memory.LargestFreeBlock();
+  const std::string before = Screen();
+  m.console.Key(Scan::Down).Step(10).Enter();
+  Show();
+  EXPECT_EQ(Shown(10, 5, 1), "\xDA");  // frame corner at (column - 1, row)
+  EXPECT_EQ(Shown(71, 13, 1), "\xD9");
+  EXPECT_NE(Shown(1, 5, 80).find("C:\\INFO.TXT"), std::string::npos);
+  EXPECT_EQ(Shown(11, 6, 11), "First line ");
+  EXPECT_EQ(Shown(11, 7, 11), "Second line");
+  EXPECT_EQ(viewer->Result.view(), "Second line");
+  EXPECT_EQ(viewer->HOffset, 1);
+  EXPECT_EQ(Screen(), before);
+  EXPECT_EQ(m.pc.memory.LargestFreeBlock(), freeBefore);
+  EXPECT_EQ(viewer->LineCount, 0);
+}
+
+TEST_F(Viewer, SidewaysScrollingStopsAtTheLongestLine) {
+  const std::string wide = "0123456789" + std::string(60, 'w') + "END";  // 73 characters
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::function<void(SimConsole&)> keys;
+    std::string result;
+    int hOffset;
+  } cases[] = {
+      {"short lines do not scroll", "short\r\nlines\r\n",
+       [](SimConsole& c) { c.Key(Scan::Right).Key(Scan::Right).Enter(); }, "short", 1},
+      {"five to the right", wide + "\r\n",
+       [](SimConsole& c) {
+         for (int i = 0; i < 5; ++i) c.Key(Scan::Right);
+         c.Enter();
+       },
+       wide, 6},
+      // -1: scrolled as far as the list goes, with the line's last character in view.
+      {"Ctrl+Right to the end", wide + "\r\n",
+       [](SimConsole& c) { c.Key(Scan::CtrlRight).Step(10).Enter(); }, wide, -1},
+      {"Right stops there too", wide + "\r\n",
+       [](SimConsole& c) {
+         for (int i = 0; i < 30; ++i) c.Key(Scan::Right);
+         c.Step(10).Enter();
+       },
+       wide, -1},
+      {"Esc gives nothing", wide + "\r\n", [](SimConsole& c) { c.Esc(); }, "", 1},
+      {"an empty file", "", [](SimConsole& c) { c.Enter(); }, "", 1},
+  };
+  for (const Case& c : cases) {
+    m.WriteFile("INFO.TXT", c.contents);
+    c.keys(m.console);
+    Show();
+    EXPECT_EQ(viewer->Result.view(), c.result) << c.name;
+    if (c.hOffset > 0) {
+      EXPECT_EQ(viewer->HOffset, c.hOffset) << c.name;
+    } else {
+      EXPECT_GE(viewer->HOffset, 14) << c.name;
+      EXPECT_LE(viewer->HOffset, 15) << c.name;  // the view reaches past the end by a blank at most
+      EXPECT_NE(Shown(11, 6, 60).find("wEND"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST_F(Viewer, ASearchMatchBeyondTheWindowScrollsItIntoView) {
+  m.WriteFile("INFO.TXT", "nothing here\r\n" + std::string(70, '.') + "needle\r\n");
+  m.cx.listSearch.SearchText = "needle";
+  m.console.Ctrl('l').Enter();
+  Show();
+  EXPECT_EQ(viewer->Result.view(), std::string(70, '.') + "needle");
+  EXPECT_EQ(viewer->HOffset, 71 + 6 - 60);  // the match ends at the right edge
+}
+
+TEST_F(Viewer, AClickOutsideTheWindowGivesTheCurrentLine) {
+  m.WriteFile("INFO.TXT", "one\r\ntwo\r\nthree\r\n");
+  m.console.Key(Scan::Down).Key(Scan::Down).Step(10).Click(5, 20);
+  Show();
+  EXPECT_EQ(viewer->Result.view(), "three");
+}
+
+TEST_F(Viewer, LinesOfControlCharactersAndTabsReachTheScreenAsCells) {
+  m.WriteFile("INFO.TXT", std::string("\x1b[2J\tA\0B\r\n", 9));
+  m.console.Step(10).Enter();
+  Show();
+  EXPECT_EQ(viewer->Result.view(), std::string("\x1b[2J\tA\0B", 8));
+  EXPECT_EQ(Shown(11, 6, 8), std::string("\x1b[2J\tA\0B", 8));
+}
+
+}  // namespace
+
+namespace {
+
+// A right double click on a blank asks for the text in the finder; the match beyond the window
+// scrolls into view and HOffset reports it.
+TEST_F(Viewer, TheFinderSearchesFromARightDoubleClickOnABlank) {
+  m.WriteFile("INFO.TXT", "a  b\r\nnothing\r\n" + std::string(70, '.') + "needle\r\n");
+  m.console.Step(10)
+      .Click(13, 6, 2)
+      .Click(13, 6, 2)
+      .Step(100)
+      .Type("needle")
+      .Enter()
+      .Step(10)
+      .Enter();
+  Show();
+  EXPECT_EQ(viewer->Result.view(), std::string(70, '.') + "needle");
+  EXPECT_EQ(viewer->HOffset, 71 + 6 - 60);
+  EXPECT_EQ(m.cx.listSearch.SearchText.view(), "needle");
+}
+
+}  // namespace

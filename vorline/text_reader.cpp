@@ -1,0 +1,258 @@
+#include "vorline/text_reader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char CarriageReturn = '\r', LineFeed = '\n', EndOfText = 26;
+constexpr char32_t ByteOrderMark = 0xFEFF;
+constexpr std::size_t ReadBlock = 64 * 1024;
+
+std::uint8_t Byte(char c) {
+  return static_cast<std::uint8_t>(c);
+}
+
+// The number of continuation bytes a UTF-8 lead byte announces and the smallest code point that
+// length may carry (shorter forms are overlong); -1 for a byte that cannot lead.
+int Continuations(std::uint8_t lead, char32_t& bits, char32_t& smallest) {
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    bits = lead & 0x1Fu;
+    smallest = 0x80;
+    return 1;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    bits = lead & 0x0Fu;
+    smallest = 0x800;
+    return 2;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    bits = lead & 0x07u;
+    smallest = 0x10000;
+    return 3;
+  }
+  return -1;
+}
+
+bool IsContinuation(std::uint8_t b) {
+  return (b & 0xC0u) == 0x80u;
+}
+
+// The code page 437 form of a character beyond ASCII. Codes that end or break a DOS text line
+// (LF, CR, Ctrl+Z) and NUL are never produced from a glyph: a picked line goes into VOR_DIF.INF,
+// which is read by those rules.
+char Cp437Of(char32_t codePoint) {
+  std::optional<std::uint8_t> code = UnicodeToCp437(codePoint);
+  if (!code || *code == 0 || *code == 10 || *code == 13 || *code == 26) return '?';
+  return static_cast<char>(*code);
+}
+
+}  // namespace
+
+bool TextKindScanner::Feed(std::string_view block) {
+  if (ended_) return false;
+  if (const void* end = std::memchr(block.data(), EndOfText, block.size())) {
+    block = block.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - block.data()));
+    ended_ = true;
+  }
+  bytes_ += block.size();
+  if (!sawCarriageReturn_ && std::memchr(block.data(), CarriageReturn, block.size()) != nullptr) {
+    sawCarriageReturn_ = true;
+  }
+  std::size_t i = 0;
+  while (i < block.size()) {
+    if (continuationsLeft_ == 0) {
+      // ASCII goes by eight bytes at a time; only bytes beyond it need the UTF-8 rules.
+      while (i + 8 <= block.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, block.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull) break;
+        i += 8;
+      }
+      if (i >= block.size()) break;
+    }
+    std::uint8_t b = Byte(block[i++]);
+    if (continuationsLeft_ > 0) {
+      if (IsContinuation(b)) {
+        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+        if (--continuationsLeft_ == 0 && (codePoint_ < smallest_ || codePoint_ > 0x10FFFF ||
+                                          (codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF))) {
+          utf8Valid_ = false;
+        }
+        continue;
+      }
+      utf8Valid_ = false;
+      continuationsLeft_ = 0;
+    }
+    if (b < 0x80) continue;
+    sawNonAscii_ = true;
+    continuationsLeft_ = Continuations(b, codePoint_, smallest_);
+    if (continuationsLeft_ < 0) {
+      utf8Valid_ = false;
+      continuationsLeft_ = 0;
+    }
+  }
+  return !ended_;
+}
+
+TextKind TextKindScanner::Result() const {
+  TextKind kind;
+  kind.LineFeedEnds = !sawCarriageReturn_;
+  kind.Utf8 = sawNonAscii_ && utf8Valid_ && continuationsLeft_ == 0;
+  kind.Bytes = bytes_;
+  return kind;
+}
+
+void TextLineSplitter::Keep(ShortText<255>& line, char c) {
+  lineStarted_ = true;
+  atStart_ = false;
+  if (line.size() < ShortText<255>::Capacity) line += c;
+}
+
+void TextLineSplitter::KeepCodePoint(ShortText<255>& line, char32_t codePoint) {
+  if (atStart_ && codePoint == ByteOrderMark) {
+    atStart_ = false;
+    lineStarted_ = false;  // the mark is no character of the first line
+    return;
+  }
+  Keep(line, Cp437Of(codePoint));
+}
+
+bool TextLineSplitter::EndLine(ShortText<255>& line, const std::function<bool()>& take) {
+  atStart_ = false;
+  lineStarted_ = false;
+  bool more = take();
+  line = "";
+  if (!more) stopped_ = true;
+  return more;
+}
+
+bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
+                            const std::function<bool()>& take) {
+  const char terminator = kind_.LineFeedEnds ? LineFeed : CarriageReturn;
+  std::size_t i = 0;
+  while (i < block.size() && !stopped_ && !ended_) {
+    char c = block[i];
+    std::uint8_t b = Byte(c);
+    if (continuationsLeft_ > 0) {
+      if (IsContinuation(b)) {
+        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+        ++i;
+        if (--continuationsLeft_ == 0) KeepCodePoint(line, codePoint_);
+        continue;
+      }
+      // Broken off: the file changed since it was looked at.
+      continuationsLeft_ = 0;
+      Keep(line, '?');
+    }
+    if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (c == LineFeed) {
+        ++i;
+        continue;
+      }
+    }
+    if (c == EndOfText) {
+      ended_ = true;
+      break;
+    }
+    if (c == terminator) {
+      ++i;
+      skipLineFeed_ = !kind_.LineFeedEnds;
+      EndLine(line, take);
+      continue;
+    }
+    if (kind_.Utf8 && b >= 0x80) {
+      ++i;
+      char32_t smallest = 0;
+      continuationsLeft_ = Continuations(b, codePoint_, smallest);
+      if (continuationsLeft_ < 0) {
+        continuationsLeft_ = 0;
+        Keep(line, '?');
+      } else {
+        lineStarted_ = true;
+      }
+      continue;
+    }
+    // A run of ordinary bytes up to the next one that needs a look of its own.
+    std::size_t end = i + 1;
+    if (kind_.Utf8) {
+      while (end < block.size() && block[end] != terminator && block[end] != EndOfText &&
+             Byte(block[end]) < 0x80) {
+        ++end;
+      }
+    } else {
+      const void* stop = std::memchr(block.data() + end, terminator, block.size() - end);
+      std::size_t next =
+          stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block.data())
+               : block.size();
+      const void* eot = std::memchr(block.data() + end, EndOfText, next - end);
+      end = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - block.data()) : next;
+    }
+    lineStarted_ = true;
+    atStart_ = false;
+    std::size_t room = ShortText<255>::Capacity - line.size();
+    line += block.substr(i, std::min(room, end - i));
+    i = end;
+  }
+  return !stopped_ && !ended_;
+}
+
+bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>& take) {
+  if (stopped_) return false;
+  if (continuationsLeft_ > 0) {
+    continuationsLeft_ = 0;
+    Keep(line, '?');
+  }
+  if (!lineStarted_) return true;
+  return EndLine(line, take);
+}
+
+int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
+                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take) {
+  std::string block(ReadBlock, '\0');
+  // First look: the whole text, for the rules that hold for all of it.
+  TextKindScanner scanner;
+  int error = dos.Open(fileName, OpenMode::Read, file);
+  if (error) return error;
+  for (;;) {
+    std::size_t got = 0;
+    error = dos.Read(file, block.data(), block.size(), got);
+    if (error || got == 0 || !scanner.Feed(std::string_view(block.data(), got))) break;
+  }
+  dos.Close(file);
+  if (error) return error;
+  kind = scanner.Result();
+  if (!convertUtf8) kind.Utf8 = false;
+
+  TextLineSplitter splitter(kind);
+  error = dos.Open(fileName, OpenMode::Read, file);
+  if (error) return error;
+  line = "";
+  bool more = true;
+  for (;;) {
+    std::size_t got = 0;
+    error = dos.Read(file, block.data(), block.size(), got);
+    if (error || got == 0) break;
+    more = splitter.Feed(std::string_view(block.data(), got), line, take);
+    if (!more) break;
+  }
+  dos.Close(file);
+  if (!error) splitter.Finish(line, take);
+  return error;
+}
+
+void SplitTextLines(std::string_view text, bool convertUtf8, ShortText<255>& line,
+                    const std::function<bool()>& take) {
+  TextKindScanner scanner;
+  scanner.Feed(text);
+  TextKind kind = scanner.Result();
+  if (!convertUtf8) kind.Utf8 = false;
+  TextLineSplitter splitter(kind);
+  line = "";
+  splitter.Feed(text, line, take);
+  splitter.Finish(line, take);
+}

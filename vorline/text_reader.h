@@ -1,0 +1,74 @@
+// Text files read line by line with DOS's rules, and with two rules for files written on Linux:
+// a file without any carriage return ends its lines at each line feed, and a file in UTF-8 can
+// be shown in code page 437.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "platform/dos.h"
+#include "platform/short_text.h"
+
+// What one look over the text (up to Ctrl+Z or the end of the file) decides for the whole file.
+struct TextKind {
+  bool LineFeedEnds = false;  // no carriage return at all: a line ends at each line feed
+  bool Utf8 = false;          // valid UTF-8 holding at least one character beyond ASCII
+  std::size_t Bytes = 0;      // bytes before Ctrl+Z or the end
+};
+
+// Follows a text's bytes through TextKind's questions; fed block by block.
+class TextKindScanner {
+ public:
+  // False once Ctrl+Z has been seen: the rest of the file is not text.
+  bool Feed(std::string_view block);
+  TextKind Result() const;
+
+ private:
+  bool ended_ = false;
+  bool sawCarriageReturn_ = false;
+  bool sawNonAscii_ = false;
+  bool utf8Valid_ = true;
+  int continuationsLeft_ = 0;  // of the UTF-8 sequence being checked
+  char32_t codePoint_ = 0;
+  char32_t smallest_ = 0;  // the smallest code point the sequence's length may carry
+  std::size_t bytes_ = 0;
+};
+
+// Splits a text's bytes into lines by the rules that TextKind chose, cutting each line to 255
+// characters and skipping the rest up to its end; converts UTF-8 to code page 437 when the kind
+// says so (a character the code page lacks becomes "?", a leading byte-order mark is dropped, and
+// the 255 characters are counted after conversion). Tabs, NULs and every other byte stay.
+class TextLineSplitter {
+ public:
+  explicit TextLineSplitter(TextKind kind) : kind_(kind) {}
+  // Calls take with each finished line in `line`; take returns false to stop. Returns false when
+  // the text has ended (Ctrl+Z) or take stopped.
+  bool Feed(std::string_view block, ShortText<255>& line, const std::function<bool()>& take);
+  // The last line, when it has no line end and take has not stopped. Returns what take returned,
+  // or true when there was no such line.
+  bool Finish(ShortText<255>& line, const std::function<bool()>& take);
+
+ private:
+  void Keep(ShortText<255>& line, char c);
+  void KeepCodePoint(ShortText<255>& line, char32_t codePoint);
+  bool EndLine(ShortText<255>& line, const std::function<bool()>& take);
+
+  TextKind kind_;
+  bool stopped_ = false;       // take asked for no more lines
+  bool ended_ = false;         // Ctrl+Z: the text ends here
+  bool lineStarted_ = false;   // a character of the current line has been read
+  bool skipLineFeed_ = false;  // the last byte was a carriage return
+  bool atStart_ = true;        // nothing read yet: a byte-order mark may come
+  int continuationsLeft_ = 0;  // of the UTF-8 sequence being decoded
+  char32_t codePoint_ = 0;
+};
+
+// Reads a whole text file through file: a first look decides its kind (given back before the
+// first line), then the lines go to take one by one through `line`, until take returns false.
+// Gives 0 or the DOS error of opening or reading; the file is closed again in every case.
+int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
+                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take);
+// The same for text already in memory.
+void SplitTextLines(std::string_view text, bool convertUtf8, ShortText<255>& line,
+                    const std::function<bool()>& take);

@@ -1,0 +1,24 @@
+// The text viewer: a text file in a framed, titled window, scrolled vertically and sideways,
+// searched, and one line picked.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/picklist.h"
+#include "vorline/loader.h"
+
+// The pick list the file's lines run in, followed by the loader's fields. Large (10000 line
+// references): the caller allocates it for one use.
+struct TextViewer : PickList, LoadedText {};
+
+// The text a viewer gives back when the file does not exist.
+inline constexpr std::string_view NoFileResult = "NoFile";
+
+// Shows the file with its first character at (column, row + 1), height rows of width columns,
+// inside a single frame whose top-left corner is at (column - 1, row) and whose title is the
+// file name. On return Result is the line that was current (empty after Esc, "NoFile" when there
+// is no such file; then nothing was drawn) and HOffset the first column that was in view. The
+// lines are released before it returns.
+void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, std::uint8_t column,
+                  std::uint8_t row, std::uint8_t height, std::uint8_t width);
