@@ -21,7 +21,7 @@ enum class CopyResult : std::uint8_t {
 
 // Size of the one buffer every file is copied through, chosen with bench/copy: smaller blocks
 // cost more the smaller they are (2048-byte blocks take twice as long), larger ones gain nothing.
-inline constexpr std::size_t CopyBlockSize = 128 * 1024;
+inline constexpr std::size_t CopyBlockSize = 256 * 1024;
 
 // Copies the source onto the target in blocks through the buffer and gives the target the
 // source's date and time and attributes: archive only from a CD-ROM, otherwise the source's own.
