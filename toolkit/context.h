@@ -17,6 +17,9 @@
 struct ToolkitSettings {
   std::uint16_t IdlePeriod = 8000;  // hundredths: 80 s in vorline, 5 minutes in setup
   std::uint8_t HiddenCursorStart = 1, HiddenCursorEnd = 0;  // setup hides with 20, 0
+  std::uint8_t ButtonTableSize = 10;  // buttons a dialog can hold: 11 in setup
+  // InitTextEntry empties the fourth help text in vorline; setup's empties the prompt instead.
+  bool TextEntryClearsFourthHelp = true;
 };
 
 struct Context {

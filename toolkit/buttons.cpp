@@ -1,0 +1,268 @@
+#include "toolkit/buttons.h"
+
+#include <algorithm>
+#include <string>
+
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+
+namespace {
+
+constexpr std::uint8_t TabKey = 9, EnterKey = 13;
+constexpr char HotMark = '~';
+constexpr char Bullet = 7;  // the • of a label
+constexpr std::uint8_t LightGreen = 10, White = 15, DarkGrey = 8, Black = 0;
+constexpr char RightPointer = static_cast<char>(175), LeftPointer = static_cast<char>(174);
+constexpr char LowerHalf = static_cast<char>(220), UpperHalf = static_cast<char>(223);
+
+std::uint8_t Byte(int value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+std::uint8_t Attribute(int background, int foreground) {
+  return static_cast<std::uint8_t>(background * 16 + foreground);
+}
+
+bool OnScreen(Context& cx, int column, int row) {
+  return column >= 1 && column <= 80 && row >= 1 && row <= cx.screen.ScreenRows;
+}
+
+// WriteText with the current colours, cut at column 80 and left out below the last row.
+void WriteClipped(Context& cx, int column, int row, std::string_view text) {
+  if (!OnScreen(cx, column, row)) return;
+  WriteText(cx, column, row, text.substr(0, static_cast<std::size_t>(81 - column)));
+}
+
+void PutClipped(Context& cx, int column, int row, char c, std::uint8_t attribute) {
+  if (OnScreen(cx, column, row)) PutCell(cx, column, row - 1, c, attribute);
+}
+
+// The label's characters that show: every ~ is a mark, the character after it is shown.
+std::size_t ShownLength(std::string_view label) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == HotMark) {
+      if (i + 1 < label.size()) ++shown;
+      ++i;
+    } else {
+      ++shown;
+    }
+  }
+  return shown;
+}
+
+// The label cut where its shown characters would pass the width.
+ShortText<25> FitLabel(std::string_view label, std::size_t width) {
+  ShortText<25> fitted;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < label.size() && shown < width; ++i) {
+    if (label[i] == HotMark) {
+      if (i + 1 >= label.size()) break;
+      fitted += label[i];
+      ++i;
+    }
+    fitted += label[i];
+    ++shown;
+  }
+  return fitted;
+}
+
+std::uint8_t HotKeyOf(std::string_view label) {
+  std::uint8_t hot = 0;
+  for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] == HotMark) hot = static_cast<std::uint8_t>(UpperCase(label.substr(i + 1, 1))[0]);
+  }
+  return hot;
+}
+
+void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
+  const ColourSet& c = b.Colours;
+  Button& button = ButtonAt(b, i);
+  bool focused = b.Focus == i;
+  bool colour = cx.screen.ColourDisplay;
+  int left = button.Left, row = button.Row, width = button.Width;
+  std::uint8_t normal = Attribute(c.ButtonBg, focused ? c.ButtonFocusFg : c.ButtonFg);
+  std::uint8_t hot = Attribute(c.ButtonBg, c.ButtonFocusFg);
+  std::uint8_t bullet = Attribute(c.ButtonBg, colour ? LightGreen : White);
+
+  int column = left;
+  std::string_view label = button.Label;
+  for (std::size_t j = 0; j < label.size(); ++j) {
+    if (label[j] == HotMark) {
+      if (++j >= label.size()) break;
+      PutClipped(cx, column++, row, label[j], hot);
+    } else {
+      PutClipped(cx, column++, row, label[j], label[j] == Bullet ? bullet : normal);
+    }
+  }
+
+  SetColours(cx, focused ? c.ButtonFocusFg : c.ButtonFg, c.ButtonBg);
+  int rest = left + static_cast<int>(ShownLength(label));
+  int blanks = left + width - rest;
+  if (focused && !colour) {
+    WriteClipped(cx, left, row, std::string(1, RightPointer));
+    if (blanks >= 1) {
+      WriteClipped(cx, rest, row,
+                   std::string(static_cast<std::size_t>(blanks - 1), ' ') + LeftPointer);
+    }
+  } else if (blanks > 0) {
+    WriteClipped(cx, rest, row, std::string(static_cast<std::size_t>(blanks), ' '));
+  }
+
+  if (focused) {
+    SetColours(cx, c.ButtonFocusShadowFg, c.ButtonShadowBg);
+  } else if (c.ButtonShadowBg == DarkGrey) {
+    SetColours(cx, Black, DarkGrey);
+  } else {
+    SetColours(cx, DarkGrey, c.ButtonShadowBg);
+  }
+  if (colour) {
+    WriteClipped(cx, left + width, row, std::string(1, LowerHalf));
+    WriteClipped(cx, left + 1, row + 1, std::string(static_cast<std::size_t>(width), UpperHalf));
+  }
+}
+
+// The last button that matches, or 0.
+template <typename Match>
+std::uint8_t FindButton(ButtonBar& b, Match match) {
+  std::uint8_t found = 0;
+  for (std::size_t i = 1; i <= b.ButtonCount; ++i) {
+    if (match(ButtonAt(b, i))) found = static_cast<std::uint8_t>(i);
+  }
+  return found;
+}
+
+// Press until release: true when the button is let go over the button that was pressed.
+bool ReleasedOver(Context& cx, ButtonBar& b, const Button& button) {
+  for (;;) {
+    std::uint8_t column = 0, row = 0;
+    GetMousePos(cx, column, row, b.Mouse);
+    if (row != button.Row || column < button.Left || column > button.Right) return false;
+    if (MouseButtons(cx, b.Mouse) == 0) return true;
+  }
+}
+
+}  // namespace
+
+void InitButtonBar(Context&, ButtonBar& b) {
+  b.NoTab = false;
+  b.ColumnGap = 2;
+  b.RowGap = 3;
+  b.HitButton = 0;
+  b.FieldCount = 4;
+  b.Focus = 6;
+  b.ButtonCount = 0;
+}
+
+void SetButtonOrigin(Context&, ButtonBar& b, std::uint8_t x, std::uint8_t y, bool horizontal) {
+  b.OriginX = x;
+  b.OriginY = y;
+  b.Horizontal = horizontal;
+}
+
+void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey, std::uint8_t width,
+               std::string_view label) {
+  std::size_t capacity = std::min<std::size_t>(cx.settings.ButtonTableSize, MaxButtonTable);
+  if (b.ButtonCount >= capacity) return;
+  int column = b.OriginX, row = b.OriginY;
+  if (b.ButtonCount > 0) {
+    const Button& previous = ButtonAt(b, b.ButtonCount);
+    if (b.Horizontal) {
+      column = previous.Right + b.ColumnGap;
+    } else {
+      row = previous.Row + b.RowGap;
+    }
+  }
+  ++b.ButtonCount;
+  Button& button = ButtonAt(b, b.ButtonCount);
+  button.Left = Byte(column);
+  button.Right = Byte(column + width);
+  button.Row = Byte(row);
+  ShortText<25> full = " " + std::string(label);
+  button.Label = FitLabel(full, width);
+  button.Id = id;
+  button.ScanKey = scanKey;
+  button.Width = width;
+  button.HotKey = HotKeyOf(button.Label);
+}
+
+void DrawButtons(Context& cx, ButtonBar& b) {
+  for (std::size_t i = 1; i <= b.ButtonCount; ++i) DrawButton(cx, b, i);
+}
+
+void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extended,
+                       ButtonResult& result, std::uint8_t& field) {
+  InputEvent& event = cx.events.InputEvent;
+  // A press whose release was already queued when the event was read still counts as a click.
+  bool pressed = event.Buttons == LeftButton;
+  std::uint8_t column = 0, row = 0;
+  ReadMouse(cx, event.Buttons, column, row, b.Mouse);
+  if (pressed && event.Buttons == 0) event.Buttons = LeftButton;
+  bool leftDown = event.Buttons == LeftButton;
+
+  field = 0;
+  b.HitButton = 0;
+  result.Id = 0;
+  result.NotTab = true;
+  bool enter = key == EnterKey && !extended;
+  if (leftDown) {
+    b.HitButton = FindButton(
+        b, [&](const Button& x) { return x.Row == row && x.Left <= column && column <= x.Right; });
+    b.Focus = b.HitButton;
+  } else if ((key == TabKey && !extended) || event.BackTab) {
+    if (b.NoTab) return;
+    result.NotTab = false;
+    int last = b.ButtonCount + b.FieldCount;
+    int focus = b.Focus;
+    if (event.BackTab) {
+      focus = focus <= 1 ? last : focus - 1;
+    } else {
+      focus = focus >= last ? 1 : focus + 1;
+    }
+    b.Focus = Byte(focus);
+    field = b.Focus > b.ButtonCount ? static_cast<std::uint8_t>(b.Focus - b.ButtonCount) : 0;
+  } else if (enter) {
+  } else if (event.AltDown) {
+    auto letter = static_cast<std::uint8_t>(AltLetter(cx));
+    b.HitButton =
+        letter == 0 ? 0 : FindButton(b, [&](const Button& x) { return x.HotKey == letter; });
+    if (b.HitButton == 0) return;
+    b.Focus = b.HitButton;
+  } else {
+    if (!extended) return;
+    b.HitButton = FindButton(b, [&](const Button& x) { return x.ScanKey == key; });
+    if (b.HitButton == 0 || b.HitButton == b.Focus) return;
+    b.Focus = b.HitButton;
+  }
+
+  DrawButtons(cx, b);
+  if (leftDown && b.HitButton != 0 && !ReleasedOver(cx, b, ButtonAt(b, b.HitButton))) return;
+  if (b.Focus >= 1 && b.Focus <= b.ButtonCount && (enter || leftDown || event.AltDown)) {
+    result.Id = ButtonAt(b, b.Focus).Id;
+  }
+}
+
+void InitHelpLine(Context& cx, ButtonBar& b, std::string_view text) {
+  ApplyColourScheme(cx, b.Colours);
+  b.HelpShown = cx.events.InputEvent.HelpLine && cx.buttons.HelpLineAllowed && !text.empty();
+  int rows = cx.screen.ScreenRows;
+  if (b.HelpShown) SaveArea(cx, 1, rows, 80, rows);
+}
+
+void ShowHelpLine(Context& cx, ButtonBar& b, std::string_view text) {
+  if (!b.HelpShown) return;
+  text = text.substr(0, 80);
+  std::string line((80 - text.size()) / 2, ' ');
+  line += text;
+  line.resize(80, ' ');
+  WriteAt(cx, 1, cx.screen.ScreenRows, line, Attribute(b.Colours.HelpLineBg, b.Colours.HelpLineFg));
+}
+
+void CloseHelpLine(Context& cx, ButtonBar& b) {
+  if (!b.HelpShown) return;
+  RestoreArea(cx);
+  b.HelpShown = false;
+}

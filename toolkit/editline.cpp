@@ -1,0 +1,283 @@
+#include "toolkit/editline.h"
+
+#include <string>
+
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+
+namespace {
+
+namespace Key {
+constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
+}
+namespace ScanKey {
+constexpr std::uint8_t ShiftTab = 15, Home = 71, Left = 75, Right = 77, End = 79, Insert = 82,
+                       Delete = 83;
+}
+
+// The cursor may stand one place past the longest text, never further: text positions stay
+// within 1..256 whatever the keys and clicks, so that they fit the record's bytes.
+constexpr int LastPosition = static_cast<int>(EditTextCapacity) + 1;
+constexpr std::int16_t DragPaceHundredths = 10;
+
+// The geometry of one run.
+struct Field {
+  int x, y, width;
+};
+
+int Position(const EditLine& e) {
+  return e.Scroll + e.CursorColumn;
+}
+
+void MoveRight(EditLine& e, const Field& f) {
+  if (Position(e) >= LastPosition) return;
+  if (e.CursorColumn < f.width) {
+    ++e.CursorColumn;
+  } else {
+    ++e.Scroll;
+  }
+}
+
+void DeleteAt(EditText& text, int position) {
+  if (position < 1 || position > static_cast<int>(text.size())) return;
+  std::string s(text.view());
+  s.erase(static_cast<std::size_t>(position - 1), 1);
+  text = s;
+}
+
+void RemoveTrailingSpaces(EditText& text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  text.Truncate(n);
+}
+
+void EndAtFieldStart(Context& cx, const Field& f) {
+  HideCursor(cx);
+  cx.pc.crt.GotoXY(f.x + 1, f.y);
+}
+
+// Sets Full and rings the bell when it is.
+void WidthCheck(Context& cx, EditLine& e, const EditText& text, const Field& f, bool forRight) {
+  int n = static_cast<int>(text.size());
+  e.Full = n >= f.width - 1 || e.CursorColumn >= f.width;
+  if (e.CursorColumn < f.width && (cx.system.Overwrite || forRight)) e.Full = false;
+  if (e.Full) Bell(cx);
+}
+
+void StartMark(EditLine& e, bool shift) {
+  if (shift && e.MarkStart == 0) e.MarkStart = static_cast<std::uint8_t>(Position(e));
+}
+
+void ExtendMark(EditLine& e, bool shift) {
+  if (shift && e.MarkStart != 0) e.MarkEnd = static_cast<std::uint8_t>(Position(e));
+}
+
+void HandleExtendedKey(Context& cx, EditLine& e, EditText& text, const Field& f, std::uint8_t key,
+                       bool& endNow) {
+  bool shift = cx.events.InputEvent.ShiftDown;
+  switch (key) {
+    case ScanKey::ShiftTab:
+      EndAtFieldStart(cx, f);
+      endNow = true;
+      break;
+    case ScanKey::Insert:
+      e.Fresh = false;
+      break;
+    case ScanKey::Delete:
+      DeleteAt(text, Position(e));
+      break;
+    case ScanKey::Home:
+      e.Fresh = false;
+      StartMark(e, shift);
+      e.CursorColumn = 1;
+      e.Scroll = 0;
+      ExtendMark(e, shift);
+      break;
+    case ScanKey::End: {
+      e.Fresh = false;
+      StartMark(e, shift);
+      int column = static_cast<int>(text.size()) + 1;
+      if (column > f.width) {
+        e.Scroll = static_cast<std::uint8_t>(column - f.width);
+        column = f.width;
+      }
+      e.CursorColumn = static_cast<std::uint8_t>(column);
+      ExtendMark(e, shift);
+      break;
+    }
+    case ScanKey::Left:
+      e.Fresh = false;
+      if (e.CursorColumn > 1) {
+        --e.CursorColumn;
+      } else if (e.Scroll > 0) {
+        --e.Scroll;
+      }
+      StartMark(e, shift);
+      ExtendMark(e, shift);
+      break;
+    case ScanKey::Right:
+      e.Fresh = false;
+      if (e.LimitToWidth) WidthCheck(cx, e, text, f, true);
+      if (e.LimitToWidth && e.Full) {
+        Bell(cx);
+        break;
+      }
+      StartMark(e, shift);
+      MoveRight(e, f);
+      ExtendMark(e, shift);
+      break;
+    default:
+      break;
+  }
+}
+
+void TypeCharacter(Context& cx, EditLine& e, EditText& text, const Field& f, char c) {
+  if (!e.Fresh && e.LimitToWidth) WidthCheck(cx, e, text, f, false);
+  if (cx.events.InputEvent.CtrlDown || (!e.Fresh && e.Full)) return;
+  if (e.Fresh) {
+    text = "";
+    e.Fresh = false;
+  }
+  std::string s(text.view());
+  std::size_t before = static_cast<std::size_t>(Position(e) - 1);
+  if (s.size() < before) s.resize(before, ' ');
+  int p = Position(e);
+  MoveRight(e, f);
+  std::size_t at = static_cast<std::size_t>(p - 1);
+  if (cx.system.Overwrite && at < s.size()) s.erase(at, 1);
+  s.insert(at, 1, c);
+  // A full text drops its last character; the assignment cuts to the capacity.
+  text = s;
+}
+
+void HandlePlainKey(Context& cx, EditLine& e, EditText& text, const Field& f, std::uint8_t key,
+                    bool& endNow) {
+  switch (key) {
+    case Key::Esc:
+      EndAtFieldStart(cx, f);
+      break;
+    case Key::Backspace:
+      if (e.CursorColumn > 1) {
+        DeleteAt(text, Position(e) - 1);
+        --e.CursorColumn;
+      }
+      break;
+    case Key::Enter:
+      HideCursor(cx);
+      endNow = true;
+      break;
+    case Key::Tab:
+      EndAtFieldStart(cx, f);
+      endNow = true;
+      break;
+    default:
+      TypeCharacter(cx, e, text, f, static_cast<char>(key));
+      break;
+  }
+}
+
+// Turns a left-button event into the edit's terms: a click away from the field ends it as Esc,
+// a click on its row moves the cursor, and a drag along it becomes marking cursor keys. Returns
+// whether the field must be redrawn although the button is down.
+bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::uint8_t r,
+                 std::uint8_t& key) {
+  InputEvent& event = cx.events.InputEvent;
+  if (event.Buttons != LeftButton) return false;
+  if (c < f.x - 1 || c > f.x + f.width + 1 || r < f.y - 1 || r > f.y + 1) {
+    EndAtFieldStart(cx, f);
+    key = Key::Esc;
+    e.LastExtended = false;
+  }
+  if (r != f.y) return false;
+  if (f.x < c && c <= f.x + f.width) e.CursorColumn = static_cast<std::uint8_t>(c - f.x);
+  e.Fresh = false;
+  if (event.Dragging) {
+    e.DragActive = true;
+    event.ShiftDown = true;
+    e.LastExtended = true;
+    key = c + 1 >= e.LastMouseColumn ? ScanKey::Right : ScanKey::Left;
+    // Paces the scrolling while the pointer is held at either end of the field.
+    if (c >= e.RightEdge || c <= f.x + 1) Wait(cx, DragPaceHundredths);
+  } else {
+    e.LastMouseColumn = c;
+  }
+  if (e.DragActive && !event.Dragging) {
+    e.DragActive = false;
+    return true;
+  }
+  return false;
+}
+
+void Redraw(Context& cx, const EditLine& e, const EditText& text, const Field& f) {
+  int low = e.MarkStart < e.MarkEnd ? e.MarkStart : e.MarkEnd;
+  int high = e.MarkStart < e.MarkEnd ? e.MarkEnd : e.MarkStart;
+  auto normal = static_cast<std::uint8_t>(e.TextBg * 16 + e.TextFg);
+  auto marked = static_cast<std::uint8_t>(e.TextFg * 16 + e.TextBg);
+  for (int i = 1; i <= f.width; ++i) {
+    int position = e.Scroll + i;
+    char c = position <= static_cast<int>(text.size())
+                 ? text[static_cast<std::size_t>(position - 1)]
+                 : ' ';
+    bool inMark = e.MarkStart != 0 && low <= position && position <= high;
+    PutCell(cx, f.x + i, f.y - 1, c, inMark ? marked : normal);
+  }
+}
+
+}  // namespace
+
+void InitEditLine(Context& cx, EditLine& e) {
+  ApplyColourScheme(cx, e.Colours);
+  e.TextFg = e.Colours.EditFg;
+  e.TextBg = e.Colours.EditBg;
+  e.Fresh = true;
+  e.LimitToWidth = false;
+  e.Full = false;
+}
+
+void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
+                 std::uint8_t width, std::uint8_t& lastKey) {
+  // The field stays on the screen: at least one column, and none past column 80.
+  int fieldX = x < 80 ? x : 79;
+  int fieldWidth = width < 1 ? 1 : width;
+  if (fieldX + fieldWidth > 80) fieldWidth = 80 - fieldX;
+  const Field f{fieldX, y, fieldWidth};
+
+  e.Fresh = true;
+  e.MarkStart = e.MarkEnd = 0;
+  e.CursorColumn = 1;
+  e.Scroll = 0;
+  e.RightEdge = static_cast<std::uint8_t>(f.x + f.width);
+  // Every run starts in insert mode, with its cursor.
+  cx.system.Overwrite = true;
+  ToggleInsert(cx);
+
+  SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
+  WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
+  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+
+  InputEvent& event = cx.events.InputEvent;
+  for (;;) {
+    RemoveTrailingSpaces(text);
+    cx.pc.crt.GotoXY(f.x + e.CursorColumn, f.y);
+    std::uint8_t column = 0, row = 0, key = 0;
+    WaitEvent(cx, column, row, key, e.LastExtended);
+    bool redrawAnyway = HandleMouse(cx, e, f, column, row, key);
+    if (!event.ShiftDown) e.MarkStart = e.MarkEnd = 0;
+
+    bool endNow = false;
+    if (e.LastExtended) {
+      HandleExtendedKey(cx, e, text, f, key, endNow);
+    } else if (event.Buttons == 0) {
+      HandlePlainKey(cx, e, text, f, key, endNow);
+    }
+    lastKey = key;
+    if (endNow) return;
+    if (event.Buttons == 0 || e.DragActive || redrawAnyway) Redraw(cx, e, text, f);
+    if (key == Key::Esc || event.AltDown) {
+      if (event.AltDown) HideCursor(cx);
+      return;
+    }
+  }
+}

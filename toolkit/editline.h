@@ -1,0 +1,37 @@
+// The edit line: one line of text edited in a field of fixed width on one screen row, with the
+// keyboard and the mouse, until a key that belongs to the surrounding dialog ends the run.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/short_text.h"
+#include "toolkit/colours.h"
+
+struct Context;
+
+struct EditLine {
+  ColourSet Colours;                 // EditFg, EditBg and EditFreshFg are used
+  std::uint8_t LastMouseColumn = 0;  // pointer column of the last click that was not a drag
+  bool DragActive = false;           // a drag over the field is being turned into cursor keys
+  bool LastExtended = false;         // the last key was an extended key; WaitEvent writes it
+  std::uint8_t RightEdge = 0;        // x + width of the current run
+  std::uint8_t CursorColumn = 1;     // 1..width inside the visible field
+  std::uint8_t Scroll = 0;           // text characters scrolled out to the left
+  std::uint8_t MarkStart = 0, MarkEnd = 0;  // text positions bounding the mark; 0, 0 = none
+  bool Full = false;                        // result of the last width check
+  std::uint8_t TextFg = 0, TextBg = 0;
+  bool Fresh = false;         // untouched in this run: the first typed character replaces the text
+  bool LimitToWidth = false;  // the text may not grow beyond the visible width
+};
+
+// The longest text an edit line holds.
+inline constexpr std::size_t EditTextCapacity = 255;
+using EditText = ShortText<EditTextCapacity>;
+
+void InitEditLine(Context& cx, EditLine& e);
+// Edits the text in place in columns x+1..x+width of row y until Enter (13), Tab (9), Shift+Tab
+// (15, extended), Esc or a click away from the field (27), or a key with Alt held (its code); the
+// key comes back in lastKey and its kind in e.LastExtended. The caller decides whether to keep
+// the text. A field that would run past column 80 is cut at the screen's edge.
+void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
+                 std::uint8_t width, std::uint8_t& lastKey);
