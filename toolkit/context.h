@@ -10,6 +10,7 @@
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
 
@@ -34,4 +35,5 @@ struct Context {
   EventState events;
   ColourState colours;
   ButtonsState buttons;
+  MsgBoxState msgbox;
 };

@@ -1,0 +1,269 @@
+#include "toolkit/msgbox.h"
+
+#include <string>
+
+#include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
+#include "toolkit/windows.h"
+
+namespace {
+
+constexpr std::uint8_t EnterKey = 13, EscKey = 27;
+constexpr FrameStyle BlockFrame = 3, DoubleFrame = 2, SingleFrame = 1;
+// The widest text-entry field that fits on the screen with its frame and shadow.
+constexpr std::uint8_t WidestField = 70;
+
+// Rows below the 25-row places on a taller screen.
+int TallOffset(Context& cx) {
+  return cx.screen.ScreenRows == 25 ? 0 : 8;
+}
+
+void WriteLineCentred(Context& cx, int row, std::string_view line) {
+  if (!line.empty()) WriteText(cx, 40 - static_cast<int>(line.size() / 2), row, line);
+}
+
+void ResetOneShots(Context& cx) {
+  cx.msgbox.NextCaption = "";
+  cx.msgbox.NextAlert = false;
+  cx.msgbox.NextCancelLabel = "";
+}
+
+bool PointerDownOutside(Context& cx, MessageBox& m) {
+  return cx.mouse.MousePresent && cx.events.InputEvent.Buttons != 0 && !MouseInZone(cx, m.Mouse);
+}
+
+void AddMessageButtons(Context& cx, MessageBox& m, int row) {
+  auto y = static_cast<std::uint8_t>(row);
+  if (m.IsQuestion && m.HasOther) {
+    SetButtonOrigin(cx, m, 23, y, true);
+    AddButton(cx, m, FirstButtonId, 0, 10, m.FirstLabel);
+    AddButton(cx, m, MiddleButtonId, 0, 10, m.MiddleLabel);
+    AddButton(cx, m, LastButtonId, 0, 10, m.LastLabel);
+    m.HasOther = false;
+  } else if (m.IsQuestion) {
+    SetButtonOrigin(cx, m, 30, y, true);
+    AddButton(cx, m, FirstButtonId, 0, 10, m.FirstLabel);
+    AddButton(cx, m, LastButtonId, 0, 10, m.LastLabel);
+  } else {
+    m.NoTab = true;
+    SetButtonOrigin(cx, m, 36, y, true);
+    AddButton(cx, m, FirstButtonId, 0, 10, m.FirstLabel);
+  }
+}
+
+}  // namespace
+
+void InitMessageBox(Context& cx, MessageBox& m) {
+  m.Caption = "";
+  m.IsQuestion = false;
+  m.HasOther = false;
+  m.Answer = true;
+  m.FirstLabel = "   ~OK";
+  m.MiddleLabel = " ~Other";
+  m.LastLabel = " ~Cancel";
+  InitButtonBar(cx, m);
+  m.FieldCount = 0;
+  m.Focus = 1;
+}
+
+void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::string_view line2,
+                   std::string_view line3) {
+  int d = TallOffset(cx);
+  InitWindow(cx, m);
+  SetShadow(m, true);
+  SetTitle(m, m.Caption);
+  ColourSet& c = m.Colours;
+  if (cx.msgbox.NextAlert && cx.screen.ColourDisplay) {
+    SetButtonColours(c, c.MessageBg, c.AlertFg, c.ButtonFocusFg, c.ButtonFocusShadowFg, c.AlertBg);
+    SetWindowColours(c, c.AlertFg, c.AlertBg);
+  } else {
+    SetButtonColours(c, c.MessageBg, c.MessageFg, c.ButtonFocusFg, c.ButtonFocusShadowFg,
+                     c.MessageBg);
+    SetWindowColours(c, c.MessageFg, c.MessageBg);
+  }
+  auto top = static_cast<std::uint8_t>(d + 7);
+  OpenWindow(cx, m, 10, top, 60, 8, BlockFrame, true);
+  DrawWindowWithArea(cx, m, 10, top, 60, 8, BlockFrame, true);
+  DrawSeparator(cx, m, 10, static_cast<std::uint8_t>(d + 13), 60, BlockFrame);
+  AddMessageButtons(cx, m, d + 14);
+
+  MsgBoxState& once = cx.msgbox;
+  if (!once.ExtraTopLine.empty()) WriteCentred(cx, d + 8, once.ExtraTopLine);
+  WriteLineCentred(cx, d + 9, line1);
+  WriteLineCentred(cx, d + 10, line2);
+  WriteLineCentred(cx, d + 11, line3);
+  if (!once.ExtraBottomLine.empty()) WriteCentred(cx, d + 12, once.ExtraBottomLine);
+  once.ExtraTopLine = "";
+  once.ExtraBottomLine = "";
+  DrawButtons(cx, m);
+
+  // The click that opened the box must not cancel it.
+  if (cx.mouse.MousePresent && MouseButtons(cx, m.Mouse) != 0 && !MouseInZone(cx, m.Mouse)) {
+    WaitMouseRelease(cx);
+  }
+
+  ButtonResult result;
+  std::uint8_t key = 0;
+  for (;;) {
+    std::uint8_t column = 0, row = 0, field = 0;
+    bool extended = false;
+    WaitEvent(cx, column, row, key, extended);
+    HandleButtonEvent(cx, m, key, extended, result, field);
+    if (PointerDownOutside(cx, m)) key = EscKey;
+    if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
+        result.Id == LastButtonId) {
+      break;
+    }
+  }
+  if (key == EscKey || result.Id == LastButtonId) m.Answer = false;
+  if (result.Id == FirstButtonId) m.Answer = true;
+  if (result.Id == MiddleButtonId) {
+    m.HasOther = true;
+    m.Answer = false;
+  }
+  CloseWindow(cx, m);
+}
+
+void ShowMessage(Context& cx, std::string_view line1, std::string_view line2,
+                 std::string_view line3) {
+  MessageBox m;
+  InitMessageBox(cx, m);
+  m.Caption = cx.msgbox.NextCaption;
+  RunMessageBox(cx, m, line1, line2, line3);
+  cx.msgbox.NextAlert = false;
+  cx.msgbox.NextCaption = "";
+}
+
+bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3) {
+  MessageBox m;
+  InitMessageBox(cx, m);
+  m.Caption = cx.msgbox.NextCaption;
+  if (!cx.msgbox.NextCancelLabel.empty()) m.LastLabel = cx.msgbox.NextCancelLabel;
+  m.IsQuestion = true;
+  RunMessageBox(cx, m, line1, line2, line3);
+  ResetOneShots(cx);
+  return m.Answer;
+}
+
+void AskChoice(Context& cx, std::string_view label1, std::string_view label2,
+               std::string_view line1, std::string_view line2, std::string_view line3) {
+  cx.msgbox.ChoiceResult = 0;
+  MessageBox m;
+  InitMessageBox(cx, m);
+  if (!cx.msgbox.NextCancelLabel.empty()) m.LastLabel = cx.msgbox.NextCancelLabel;
+  m.Caption = cx.msgbox.NextCaption;
+  m.IsQuestion = true;
+  m.HasOther = true;
+  m.FirstLabel = label1;
+  m.MiddleLabel = label2;
+  RunMessageBox(cx, m, line1, line2, line3);
+  cx.msgbox.ChoiceResult = m.HasOther ? 2 : m.Answer ? 1 : 0;
+  ResetOneShots(cx);
+}
+
+void ShowNotice(Context& cx, Window& w, std::string_view text) {
+  int d = TallOffset(cx);
+  InitWindow(cx, w);
+  SetTitleColours(w.Colours, w.Colours.DialogFg, w.Colours.DialogBg);
+  w.Shadow = true;
+  SetWindowColours(w.Colours, w.Colours.MessageFg, w.Colours.MessageBg);
+  OpenWindow(cx, w, 15, static_cast<std::uint8_t>(d + 9), 50, 3, BlockFrame, true);
+  WriteText(cx, 40 - static_cast<int>(text.size() / 2), d + 11, text);
+}
+
+void CloseNotice(Context& cx, Window& w) {
+  CloseWindow(cx, w);
+}
+
+void InitTextEntry(Context& cx, TextEntry& t) {
+  t.Prompt = "";
+  t.LimitInput = true;
+  t.FieldWidth = 255;
+  t.Help[0] = "Accept the text from the editline";
+  t.Help[1] = "Exit, don't save changes";
+  t.Help[2] = "Edit line. <tab> or <shift+tab> changes fields, <enter accepts>";
+  if (cx.settings.TextEntryClearsFourthHelp) {
+    t.Help[3] = "";
+  } else {
+    t.Prompt = "";
+  }
+  t.DialogTop = cx.screen.ScreenRows <= 25 ? 8 : 18;
+  InitWindow(cx, t);
+  SetShadow(t, true);
+  ApplyColourScheme(cx, t.Colours);
+}
+
+void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
+  int top = t.DialogTop;
+  // Wider fields would run off the screen.
+  int w = t.FieldWidth < 1 ? 1 : t.FieldWidth > WidestField ? WidestField : t.FieldWidth;
+  auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+
+  InitHelpLine(cx, t, t.Help[0]);
+  EditLine e;
+  InitEditLine(cx, e);
+  e.LimitToWidth = t.LimitInput;
+  EditText local = text;
+
+  ColourSet& c = t.Colours;
+  SetWindowColours(c, c.DialogFg, c.DialogBg);
+  SetTitleColours(c, c.DialogFg, c.DialogBg);
+  SetTitle(t, t.Prompt);
+  if (w <= 40) {
+    OpenWindow(cx, t, 20, byte(top), 40, 6, DoubleFrame, true);
+  } else {
+    OpenWindow(cx, t, byte(38 - w / 2), byte(top), byte(w + 4), 6, DoubleFrame, true);
+  }
+  SetTitle(t, "");
+  SetShadow(t, false);
+  int fieldX = 40 - w / 2;
+  DrawWindow(cx, t, byte(fieldX), byte(top + 1), byte(w), 1, SingleFrame, true);
+
+  InitButtonBar(cx, t);
+  t.ColumnGap = 4;
+  t.FieldCount = 1;
+  SetButtonOrigin(cx, t, 27, byte(top + 5), true);
+  AddButton(cx, t, EnterKey, 0, 12, "    ~Ok");
+  AddButton(cx, t, EscKey, 0, 12, "  ~Cancel");
+  t.Focus = 1;
+  bool fieldActive = true;
+  SetButtonColours(c, c.EditFg, c.EditBg, c.EditFreshFg, c.ButtonFocusShadowFg, c.DialogBg);
+  DrawButtons(cx, t);
+
+  std::uint8_t key = 0;
+  for (;;) {
+    ShowHelpLine(cx, t, t.Focus >= 1 && t.Focus <= t.Help.size() ? t.Help[t.Focus - 1].view() : "");
+    bool extended = false;
+    if (fieldActive) {
+      RunEditLine(cx, e, local, byte(fieldX), byte(top + 2), byte(w), key);
+      extended = e.LastExtended;
+    } else {
+      std::uint8_t column = 0, row = 0;
+      WaitEvent(cx, column, row, key, extended);
+    }
+    ButtonResult result;
+    std::uint8_t field = 0;
+    HandleButtonEvent(cx, t, key, extended, result, field);
+    fieldActive = field != 0;
+    if (result.Id != 0 && result.NotTab) key = result.Id;
+    if (key == EscKey || key == EnterKey) break;
+  }
+  cancelled = key == EscKey;
+  if (key == EnterKey) text = local;
+  CloseHelpLine(cx, t);
+  CloseWindow(cx, t);
+  ApplyColourScheme(cx, t.Colours);
+}
+
+void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,
+             bool& cancelled) {
+  TextEntry t;
+  InitTextEntry(cx, t);
+  t.Prompt = prompt;
+  t.LimitInput = true;
+  t.FieldWidth = width;
+  RunTextEntry(cx, t, text, cancelled);
+}
