@@ -1,7 +1,8 @@
 // The installer's copy beside cp -p on the same files in the same run: a directory of a few
 // hundred files, a few large and many small, copied by both in turns, the best of several rounds
-// of each compared. Prints the seconds of both and their ratio for each block size tried; the
-// block size the installer uses is marked.
+// of each compared. Prints the seconds of both and their ratio for the installer's whole copy
+// (progress window included), then for its file transfer with each block size tried; the block
+// size the installer uses is marked.
 //
 //   copy_bench [directory]   scratch files go below the directory (TMPDIR or /tmp by default)
 #include <stdlib.h>
@@ -18,6 +19,8 @@
 
 #include "platform/pc.h"
 #include "platform/sim/sim_console.h"
+#include "setup/copy.h"
+#include "setup/main.h"
 #include "setup/transfer.h"
 #include "toolkit/context.h"
 
@@ -79,6 +82,27 @@ double CopyWithBlocks(const fs::path& source, const fs::path& target, std::size_
   return seconds;
 }
 
+// The installer's own copy of the directory, from its start-up on.
+double CopyAll(const fs::path& source, const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  VirtualClock clock;
+  SimConsole console(clock);
+  PcSettings settings;
+  settings.drives = {Drive{'S', source.string(), DriveKind::Fixed},
+                     Drive{'T', target.parent_path().string(), DriveKind::Fixed}};
+  Pc pc(console, clock, settings);
+  Context cx(pc, SetupToolkitSettings());
+  Setup sx(cx);
+  StartToolkit(cx, StartOrder::MouseLast);
+  ShowSetupScreen(sx);
+  sx.SourceDirectory = "S:\\";
+  sx.InstallDirectory = "T:\\" + target.filename().string();
+  auto start = std::chrono::steady_clock::now();
+  CopyAllFiles(sx);
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
 double CopyWithCp(const fs::path& source, const fs::path& target) {
   fs::remove_all(target);
   fs::create_directories(target);
@@ -105,15 +129,17 @@ int main(int argc, char** argv) {
 
   const std::size_t sizes[] = {2048, 16 * 1024, 64 * 1024, 128 * 1024, 256 * 1024, 1024 * 1024};
   std::vector<double> ours(std::size(sizes), 1e9);
-  double cp = 1e9;
+  double cp = 1e9, all = 1e9;
   CopyWithCp(source, top / "cp");  // warms the page cache for both
   for (int round = 0; round < Rounds; ++round) {
     cp = std::min(cp, CopyWithCp(source, top / "cp"));
+    all = std::min(all, CopyAll(source, top / "setup"));
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
       ours[i] = std::min(ours[i], CopyWithBlocks(source, top / "setup", sizes[i]));
     }
   }
   std::printf("cp -p                 %.3f s\n", cp);
+  std::printf("setup's whole copy    %.3f s   time ratio setup/cp %.2f\n", all, all / cp);
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
     std::printf("setup, %7zu bytes   %.3f s   time ratio setup/cp %.2f%s\n", sizes[i], ours[i],
                 ours[i] / cp, sizes[i] == CopyBlockSize ? "   <- CopyBlockSize" : "");
