@@ -109,6 +109,28 @@ TEST(Setup, InstallIntoANewTwoLevelDirectory) {
   EXPECT_NE(fs::status(target / "VOR.EXE").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
+// While a large file copies, the progress window reaches the terminal: the copy does not keep the
+// screen to itself until it ends.
+TEST(Setup, TheProgressWindowShowsWhileALargeFileCopies) {
+  SetupRun s;
+  {
+    std::ofstream big(s.source / "BIG.DAT", std::ios::binary);
+    std::string block(1 << 20, 'b');
+    for (int i = 0; i < 192; ++i) big << block;
+  }
+  ASSERT_NO_FATAL_FAILURE(s.Start());
+  s.h.SendKeys("\r");
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Installation directory"));
+  std::size_t before = s.h.Output().size();
+  s.h.SendKeys("\r");
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Create VOR.BAT startup batchfile?"));
+  EXPECT_NE(s.h.Output().find("Copying ....", before), std::string::npos);
+  s.h.SendKeys("\x1b");
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Files are copied"));
+  ASSERT_NO_FATAL_FAILURE(s.Finish());
+  EXPECT_EQ(fs::file_size(s.c / "VOR" / "BIG.DAT"), 192u << 20);
+}
+
 // An existing installation: the first existing file is kept (SkipFile), the second replaced (Ok),
 // the third and every later one replaced without a question (CopyAll); then both batch files.
 TEST(Setup, ExistingTargetWithSkipFileOkAndCopyAll) {
