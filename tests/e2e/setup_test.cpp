@@ -224,6 +224,7 @@ TEST(Setup, RefusedBatchDirectoriesAskAgain) {
   // A floppy drive whose disk is taken out once setup runs.
   fs::path floppy = fs::path(s.h.Directory()) / "floppy";
   fs::create_directories(floppy);
+  WriteAll(s.c / "AFILE", "a file");
   ASSERT_NO_FATAL_FAILURE(s.Start("2.23", {}, ";A=" + floppy.string() + ":removable"));
   fs::remove(floppy);
   s.h.SendKeys("\x1bo");
@@ -236,6 +237,11 @@ TEST(Setup, RefusedBatchDirectoriesAskAgain) {
   s.h.SendKeys("\r");
   ASSERT_NO_FATAL_FAILURE(s.Expect("Enter a existing path"));
   s.h.SendKeys("\r");
+  // A file where the directory should be: the check fails, so nothing is written.
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Place for batchfile"));
+  s.Enter("c:\\afile");
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Drive/Path error!"));
+  s.h.SendKeys("\r");
   // A drive without a disk.
   ASSERT_NO_FATAL_FAILURE(s.Expect("Place for batchfile"));
   s.Enter("a:\\");
@@ -246,7 +252,8 @@ TEST(Setup, RefusedBatchDirectoriesAskAgain) {
   s.h.SendKeys("\x1b");
   ASSERT_NO_FATAL_FAILURE(s.Expect("terminated by user"));
   ASSERT_NO_FATAL_FAILURE(s.Finish());
-  EXPECT_TRUE(fs::is_empty(s.c));
+  EXPECT_EQ(ReadAll(s.c / "AFILE"), "a file");
+  EXPECT_FALSE(fs::exists(s.c / "VOR.BAT"));
   EXPECT_FALSE(fs::exists(s.source / "VOR.BAT"));
 }
 
