@@ -1,7 +1,5 @@
 #include "setup/main.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "setup/copy.h"

@@ -200,6 +200,8 @@ TEST_F(SetupCopy, SamePathSeesThroughCaseAndDots) {
   EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "e:\\vor"));
   EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\VOR\\."));
   EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\VOR\\"));
+  std::filesystem::create_directory_symlink(m.HostPath("VOR", 'E'), m.HostPath("ALIAS", 'E'));
+  EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\ALIAS"));
   EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "C:\\VOR"));
   EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "E:\\VOR2"));
 }
