@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

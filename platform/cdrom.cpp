@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

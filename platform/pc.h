@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/console_services.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/keyboard.h"
 #include "platform/memory_budget.h"
 #include "platform/mouse_driver.h"

@@ -3,7 +3,7 @@
 
 #include "platform/pc.h"
 
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 
 namespace {
 

@@ -146,7 +146,8 @@ void InstallHandlers() {
   sigaltstack(&stack, nullptr);  // a stack overflow still reaches the crash handler
   for (int signal : TerminationSignals) Install(signal, OnTermination, SA_RESTART);
   for (int signal : FlagSignals) Install(signal, OnFlagSignal, SA_RESTART);
-  for (int signal : CrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
+  for (int signal : CrashSignals)
+    Install(signal, OnCrash, static_cast<int>(SA_RESETHAND | SA_ONSTACK));
 }
 
 void UninstallHandlers() {
@@ -237,10 +238,10 @@ void Tty::Enter() {
   if (fd_ < 0) return;
   termios raw = savedSettings;
   // Ctrl+C, Ctrl+S, Ctrl+Z, Ctrl+V and CR reach the program as the keys they are.
-  raw.c_lflag &= ~(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | PARMRK);
-  raw.c_oflag &= ~OPOST;
-  raw.c_cflag = (raw.c_cflag & ~CSIZE) | CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | BRKINT | ISTRIP | PARMRK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSADRAIN, &raw);

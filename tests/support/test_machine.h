@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/memory_budget.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"

@@ -51,7 +51,8 @@ void ClearRow(VideoMemory& video, int row, std::uint8_t attribute) {
 
 std::string Number(unsigned value, int width) {
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
   return text;
 }
 

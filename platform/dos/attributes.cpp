@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/host_dir.h"
+#include "platform/dos/names.h"
 
 namespace {
 
@@ -19,12 +20,10 @@ constexpr long Iso9660Magic = 0x9660;
 constexpr long UdfMagic = 0x15013346;
 
 std::optional<std::string> ResolvedDirectory(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string result(real);
-  std::free(real);
+  auto result = RealPath(path);
   struct stat status;
-  if (stat(result.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+  if (!result || stat(result->c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return std::nullopt;
   return result;
 }
 

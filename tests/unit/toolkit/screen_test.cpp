@@ -33,7 +33,8 @@ struct ScreenTest : ::testing::Test {
   void Fill(int firstColumn, int firstRow, int lastColumn, int lastRow, char c,
             std::uint8_t attribute) {
     for (int row = firstRow; row <= lastRow; ++row)
-      WriteAt(m.cx, firstColumn, row, std::string(lastColumn - firstColumn + 1, c), attribute);
+      WriteAt(m.cx, firstColumn, row,
+              std::string(static_cast<std::size_t>(lastColumn - firstColumn + 1), c), attribute);
   }
 
   TestMachine m;

@@ -1,5 +1,5 @@
 // IOCTL 4408h (is the medium removable?) and 440Eh (logical drive map) over the drive kinds.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 void Dos::Ioctl(std::uint16_t function, std::uint8_t bl, std::uint16_t& ax, bool& carry) const {
   auto fail = [&](int error) {

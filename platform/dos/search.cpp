@@ -1,15 +1,12 @@
 // Directory search: a snapshot of the matching entries taken at FindFirst, in case-insensitive
 // name order, filtered by DOS's attribute-mask rules.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
-#include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+#include "platform/dos/resolve.h"
 
 namespace {
 
@@ -42,9 +39,8 @@ bool DescribeEntry(const std::string& path, std::string_view hostName, const Dri
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return false;
   if (S_ISLNK(status.st_mode)) {
-    char* real = realpath(path.c_str(), nullptr);
-    bool inside = real && IsWithinRoot(drive.root, real);
-    std::free(real);
+    auto real = RealPath(path);
+    bool inside = real && IsWithinRoot(drive.root, *real);
     struct stat target;
     if (inside && stat(path.c_str(), &target) == 0) {
       status = target;
@@ -71,25 +67,6 @@ void Deliver(SearchRec& search) {
 }
 
 }  // namespace
-
-bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
-                       int& errorNumber) {
-  names.clear();
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) {
-    errorNumber = errno;
-    return false;
-  }
-  errno = 0;
-  while (dirent* item = readdir(dir)) {
-    std::string_view name(item->d_name);
-    if (name != "." && name != "..") names.emplace_back(name);
-    errno = 0;
-  }
-  errorNumber = errno;
-  closedir(dir);
-  return errorNumber == 0;
-}
 
 int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& search) {
   search.pending.clear();

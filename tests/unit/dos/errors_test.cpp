@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 TEST(DosErrors, EveryHostErrorHasItsDosNumber) {
   using K = DriveKind;

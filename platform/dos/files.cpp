@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
-#include "unit/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 using DosFiles = DosFixture;
 

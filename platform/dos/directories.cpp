@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
 
 int Dos::MkDir(std::string_view path) {
   ResolvedPath resolved;

@@ -1,7 +1,7 @@
 // The one mapping from host errors to DOS error numbers.
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 int DosErrorFromErrno(int error, DriveKind kind, DosOperation operation) {
   switch (error) {

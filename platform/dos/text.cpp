@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

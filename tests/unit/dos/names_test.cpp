@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/dos_names.h"
+#include "platform/dos/names.h"
 
 TEST(DosNames, HostNamesAppearInCodePage437OrEscaped) {
   struct Case {

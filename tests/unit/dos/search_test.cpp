@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "unit/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 namespace {
 

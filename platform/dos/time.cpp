@@ -1,7 +1,7 @@
 // DOS's packed date and time.
 #include <ctime>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 std::uint32_t PackDosTime(FileTime time) {
   std::time_t seconds = static_cast<std::time_t>(time.seconds);

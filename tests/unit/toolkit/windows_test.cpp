@@ -176,7 +176,8 @@ TEST_F(WindowTest, TitleIsCentredOrNotDrawnAtAll) {
     DrawWindow(m.cx, w, 10, 5, c.width, 1, 1, true);
     const std::string top = m.Row(5).substr(9, c.width + 2);
     std::string frame = "\xDA" + std::string(c.width, '\xC4') + "\xBF";
-    if (c.column != 0) frame.replace(c.column - 10, std::string(c.title).size(), c.title);
+    if (c.column != 0)
+      frame.replace(static_cast<std::size_t>(c.column - 10), std::string(c.title).size(), c.title);
     EXPECT_EQ(top, frame);
   }
 }
@@ -360,8 +361,8 @@ TEST_F(WindowTest, GoldenFramedTitledShadowedWindow) {
     shown << '\n';
   }
 
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / "window_framed.txt";
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                    "golden" / "window_framed.txt";
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
   std::stringstream expected;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "support/test_machine.h"
 #include "toolkit/context.h"
@@ -28,7 +29,7 @@ TEST(ColourScheme, NumberAboveSixOnlyChangesTheCurrentScheme) {
   const ColourSet before = colours;
   const std::uint8_t border = m.cx.colours.BorderColour;
 
-  for (ColourScheme scheme : {7, 200, 255}) {
+  for (ColourScheme scheme : std::initializer_list<ColourScheme>{7, 200, 255}) {
     SetColourScheme(m.cx, colours, scheme);
     EXPECT_EQ(m.cx.colours.CurrentColourScheme, scheme);
     EXPECT_EQ(colours, before);

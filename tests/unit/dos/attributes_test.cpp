@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/dos_resolve.h"
-#include "unit/dos_fixture.h"
+#include "platform/dos/resolve.h"
+#include "unit/dos/fixture.h"
 
 namespace {
 

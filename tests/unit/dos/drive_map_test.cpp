@@ -5,7 +5,7 @@
 #include "platform/cdrom.h"
 #include "platform/memory_budget.h"
 #include "platform/pc.h"
-#include "unit/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 using DosDriveMap = DosFixture;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "unit/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 using DosPaths = DosFixture;
 

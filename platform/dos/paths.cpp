@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+#include "platform/dos/resolve.h"
 
 namespace {
 
@@ -40,14 +40,6 @@ std::string JoinDosNames(const std::vector<std::string>& names) {
     joined += name;
   }
   return joined;
-}
-
-std::optional<std::string> RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return std::nullopt;
-  std::string result(real);
-  std::free(real);
-  return result;
 }
 
 // The drive whose root contains a host path most closely, and the path below that root in DOS
@@ -81,50 +73,6 @@ std::optional<std::pair<int, std::string>> LocateOnDrives(const std::vector<Driv
 }
 
 }  // namespace
-
-bool IsWithinRoot(const std::string& root, const std::string& path) {
-  if (root == "/") return !path.empty() && path[0] == '/';
-  return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
-         (path.size() == root.size() || path[root.size()] == '/');
-}
-
-std::string JoinHost(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber) {
-  errorNumber = 0;
-  std::string direct = DosNameToHost(dosName);
-  struct stat status;
-  if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
-      lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
-    return direct;
-
-  std::vector<std::string> names;
-  if (!ListHostDirectory(directory, names, errorNumber)) return std::nullopt;
-  const std::string* exact = nullptr;
-  const std::string* folded = nullptr;
-  for (const auto& name : names) {
-    // Printable ASCII names are their own DOS form: most entries are passed over without
-    // converting them.
-    bool ownForm = std::all_of(name.begin(), name.end(),
-                               [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
-    if (ownForm && name.size() != dosName.size()) continue;
-    std::string form = ownForm ? name : HostNameToDos(name);
-    if (form == dosName) {
-      if (!exact || name < *exact) exact = &name;
-    } else if (SameNameIgnoringCase(form, dosName)) {
-      if (!folded || name < *folded) folded = &name;
-    }
-  }
-  if (exact) return *exact;
-  if (folded) return *folded;
-  return std::nullopt;
-}
 
 Dos::Dos(std::vector<Drive> drives) {
   for (auto& drive : drives) drive.letter = UpperLetter(drive.letter);

@@ -1,5 +1,5 @@
-// The DOS layer's own helpers, shared by its source files: DOS paths resolved on the host,
-// attributes of host files and the directory entries of a host directory.
+// The DOS layer's own helpers, shared by its source files: DOS paths resolved on the host and
+// attributes of host files.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/host_dir.h"
 
 // A DOS path resolved on the host.
 struct ResolvedPath {
@@ -28,20 +29,6 @@ struct ResolvedPath {
   bool danglingLink = false;  // the entry is a symbolic link whose target is missing
   struct stat status {};      // the target's, when it exists
 };
-
-// path lies in root or is root (both absolute, without trailing slash).
-bool IsWithinRoot(const std::string& root, const std::string& path);
-std::string JoinHost(const std::string& directory, std::string_view name);
-
-// The name of the host entry in directory that a DOS name names: an exact match first, else the
-// first entry in byte order whose DOS form matches without regard to case. Nothing when none
-// does; errorNumber is then the errno of reading the directory, or 0.
-std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber);
-
-// Reads the names of a host directory (without "." and ".."); false and errno on failure.
-bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
-                       int& errorNumber);
 
 // DOS attributes of a host file from its status, name and the stored bits.
 std::uint8_t AttributesOf(const std::string& hostPath, const struct stat& status,

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "unit/dos_fixture.h"
+#include "unit/dos/fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/dos.h"
-#include "platform/dos_resolve.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 class DosFixture : public ::testing::Test {
  protected:

@@ -1,0 +1,198 @@
+// DOS services over the host file system: drive letters mapped onto host directories, DOS paths
+// resolved without regard to case, DOS attributes, directory search and file I/O. Every operation
+// that DOS reports through an error number returns it: 0 is success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/short_text.h"
+
+// Host names appear in DOS as their code page 437 form. A host name that has none (a character
+// outside code page 437, bytes that are not UTF-8, a control character or a backslash) appears
+// with each such byte, each "%" and each backslash written as "%" and two upper-case hexadecimal
+// digits ("caf\xE9" appears as "caf%E9"), and a DOS name in that form names that host file; see
+// platform/dos/names.h. A name whose DOS form is longer than 255 characters cannot be part of any
+// DOS path and is left out of directory searches. In the rare directory that holds both a name
+// that reads like an escaped form and the host name that this form stands for, the DOS name means
+// the latter.
+
+// DOS error numbers the programs read.
+namespace DosError {
+constexpr int None = 0;
+constexpr int InvalidFunction = 1;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int InvalidHandle = 6;
+constexpr int InvalidDrive = 15;
+constexpr int NotSameDevice = 17;
+constexpr int NoMoreFiles = 18;
+constexpr int DiskWriteError = 101;
+constexpr int WriteProtected = 150;
+constexpr int DriveNotReady = 152;
+constexpr int SeekError = 156;
+constexpr int UnknownMedia = 157;
+constexpr int WriteFault = 160;
+constexpr int ReadFault = 161;
+constexpr int GeneralFailure = 162;
+}  // namespace DosError
+
+// DOS attribute bits.
+namespace DosAttr {
+constexpr std::uint8_t ReadOnly = 1, Hidden = 2, System = 4, VolumeId = 8, Directory = 16,
+                       Archive = 32, AnyFile = 63;
+}
+
+enum class DriveKind : std::uint8_t { Fixed, Cdrom, Removable, Network };
+
+struct Drive {
+  char letter = 'C';  // 'A' to 'Z'
+  std::string root;   // absolute host directory, resolved (no symbolic links, no trailing slash)
+  DriveKind kind = DriveKind::Fixed;
+};
+
+// The drive map of the setting VOR_DRIVES ("C=/srv/dos/c;D=/mnt/cd:cdrom"); kinds fixed (default),
+// cdrom, removable, network. Gives nothing and an error naming the setting when the value is bad
+// or names a missing directory.
+std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::string& error);
+// C: the home directory, Z: /, and every mounted CD/DVD file system from D: on as a CD-ROM drive.
+std::vector<Drive> DefaultDriveMap();
+
+// A file's modification time at the host's precision.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;
+};
+// The packed DOS date (high word) and time (low word) of a file time, in local time.
+std::uint32_t PackDosTime(FileTime time);
+
+// One directory search, FindFirst then FindNext, as DOS's search record.
+struct SearchRec {
+  std::uint8_t Attr = 0;
+  std::uint32_t Time = 0;  // packed DOS date and time
+  std::uint32_t Size = 0;
+  ShortText<255> Name;  // code page 437
+  // The search's own state: the matches left, taken at FindFirst.
+  struct Entry {
+    std::uint8_t attr;
+    std::uint32_t time;
+    std::uint32_t size;
+    ShortText<255> name;
+  };
+  std::vector<Entry> pending;
+  std::size_t next = 0;
+};
+
+enum class OpenMode : std::uint8_t { Read, Write, ReadWrite };
+
+// An open file: a handle of the DOS layer, with the buffer of a text file read line by line.
+struct DosFile {
+  int fd = -1;
+  DriveKind kind = DriveKind::Fixed;
+  bool readable = false;
+  bool writable = false;
+  std::string textBuffer;  // bytes read ahead by ReadLine
+  std::size_t textPos = 0;
+  bool textEnd = false;  // Ctrl+Z or the end of the file was reached
+  bool IsOpen() const { return fd >= 0; }
+};
+
+struct ResolvedPath;
+
+// Paths: an optional drive letter (the current drive otherwise), then names separated by "\" (or
+// "/"), from the drive's root when the path begins with a separator, else from the drive's current
+// directory. Each name is looked up afresh in the host directory: an exact match first, else the
+// first entry in byte order that matches without regard to case. "." and ".." never lead above
+// the root, and a symbolic link that leads out of the drive's root is refused with 5. A path
+// longer than 255 characters is refused with 3. Every operation that writes refuses with 5 on a
+// CD-ROM drive and on a read-only file (the layer checks this itself: root ignores write bits).
+class Dos {
+ public:
+  // The current drive and directory start as the host working directory, expressed on the drive
+  // whose root contains it most closely (none when no drive does).
+  explicit Dos(std::vector<Drive> drives);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  const std::vector<Drive>& Drives() const { return drives_; }
+  const Drive* FindDrive(char letter) const;  // any case; nullptr when unmapped
+
+  // Current drive: 0 = A:. -1 when the host working directory lies on no drive.
+  int CurrentDrive() const { return currentDrive_; }
+  // "C:\GAMES\DOOM" or "C:\" for a root: the current directory of a drive (0 = current, 1 = A:),
+  // uncut. Error 15 for an unmapped drive.
+  int GetDir(int drive, std::string& dir) const;
+  // Changes the current directory; a path with a drive letter also makes that drive current.
+  int ChDir(std::string_view path);
+  int MkDir(std::string_view path);
+
+  // Directory search with DOS's attribute-mask rules and the wildcards * and ?, entries in
+  // case-insensitive name order. FindFirst and FindNext give 18 when nothing (more) matches.
+  int FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& search);
+  int FindNext(SearchRec& search);
+
+  int GetFAttr(std::string_view path, std::uint8_t& attr);
+  int SetFAttr(std::string_view path, std::uint8_t attr);
+  int Erase(std::string_view path);
+
+  // Files in blocks. Create empties an existing file; both refuse a read-only one.
+  int Open(std::string_view path, OpenMode mode, DosFile& file);
+  int Create(std::string_view path, DosFile& file);
+  // Short reads and writes are counts, not errors.
+  int Read(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
+  int Write(DosFile& file, const void* buffer, std::size_t count, std::size_t& written);
+  // One block from one file to another, as a Read into the buffer and a Write of what was read:
+  // got is what the source gave (0 at its end), written what the target took (fewer than got on
+  // a full disk). Between two files on the host the bytes move inside the kernel where it can
+  // (as cp does), the buffer standing by for the files it cannot move so.
+  int CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, std::size_t& got,
+                std::size_t& written);
+  int GetFTime(DosFile& file, FileTime& time);
+  int SetFTime(DosFile& file, FileTime time);
+  int Close(DosFile& file);
+
+  // DOS text: a line ends at CR (an LF directly after it belongs to the line end; any other LF is
+  // an ordinary character), Ctrl+Z ends the text, and at most 255 characters of a line are kept,
+  // the rest up to the line end skipped.
+  int ReadLine(DosFile& file, ShortText<255>& line);
+  bool TextEof(DosFile& file);
+
+  // Replaces a file's whole contents so that at every moment it holds the old contents or the new:
+  // the new bytes go to a temporary file beside it, which is renamed over it. A read-only file, a
+  // CD-ROM drive or a directory that cannot take the new file leave everything as it was and no
+  // temporary file behind. An existing file found under another case is replaced under its name.
+  int ReplaceFile(std::string_view path, std::string_view contents);
+
+  // IOCTL 4408h (removable media?) and 440Eh (logical drive map) for drive number bl (1 = A:),
+  // with DOS's register answers: AX on success, the error number in AX with carry on failure.
+  void Ioctl(std::uint16_t function, std::uint8_t bl, std::uint16_t& ax, bool& carry) const;
+
+  // The running program's own path on the drive map ("C:\VOR\VORLINE"); empty outside every drive.
+  std::string ProgramPath() const;
+
+  // A host path expressed on the drive map ("C:\GAMES"); nothing when it lies on no drive.
+  std::optional<std::string> ToDosPath(const std::string& hostPath) const;
+  // The host path a DOS path resolves to (for tests and diagnostics); the DOS error otherwise.
+  int ResolveHost(std::string_view path, std::string& hostPath) const;
+
+ private:
+  int DriveIndex(char letter) const;  // index into drives_, -1 when unmapped
+  // Resolves a DOS path on the host, following the rules of the class comment; 0 or the error.
+  int Resolve(std::string_view path, ResolvedPath& out) const;
+
+  std::vector<Drive> drives_;
+  int currentDrive_ = -1;
+  std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root
+};
+
+// Maps a host errno to the DOS error number, in the context of the drive kind and the operation.
+enum class DosOperation : std::uint8_t { Lookup, Read, Write, MakeDirectory, Other };
+int DosErrorFromErrno(int error, DriveKind kind, DosOperation operation);

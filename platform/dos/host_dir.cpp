@@ -1,0 +1,82 @@
+// Host directories as the DOS layer sees them.
+#include "platform/dos/host_dir.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos/names.h"
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+bool IsWithinRoot(const std::string& root, const std::string& path) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::string JoinHost(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
+                                         int& errorNumber) {
+  errorNumber = 0;
+  std::string direct = DosNameToHost(dosName);
+  struct stat status;
+  if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
+      lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
+    return direct;
+
+  std::vector<std::string> names;
+  if (!ListHostDirectory(directory, names, errorNumber)) return std::nullopt;
+  const std::string* exact = nullptr;
+  const std::string* folded = nullptr;
+  for (const auto& name : names) {
+    // Printable ASCII names are their own DOS form: most entries are passed over without
+    // converting them.
+    bool ownForm = std::all_of(name.begin(), name.end(),
+                               [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
+    if (ownForm && name.size() != dosName.size()) continue;
+    std::string form = ownForm ? name : HostNameToDos(name);
+    if (form == dosName) {
+      if (!exact || name < *exact) exact = &name;
+    } else if (SameNameIgnoringCase(form, dosName)) {
+      if (!folded || name < *folded) folded = &name;
+    }
+  }
+  if (exact) return *exact;
+  if (folded) return *folded;
+  return std::nullopt;
+}
+
+bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
+                       int& errorNumber) {
+  names.clear();
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) {
+    errorNumber = errno;
+    return false;
+  }
+  errno = 0;
+  while (dirent* item = readdir(dir)) {
+    std::string_view name(item->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  errorNumber = errno;
+  closedir(dir);
+  return errorNumber == 0;
+}

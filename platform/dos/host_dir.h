@@ -1,0 +1,26 @@
+// The host-directory primitives the DOS layer is built on: canonical paths, the within-root
+// check, joining, listing a directory and finding the host entry a DOS name names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The canonical absolute form of a host path (links followed); nothing, with errno set, when it
+// cannot be resolved.
+std::optional<std::string> RealPath(const std::string& path);
+
+// path lies in root or is root (both absolute, without trailing slash).
+bool IsWithinRoot(const std::string& root, const std::string& path);
+std::string JoinHost(const std::string& directory, std::string_view name);
+
+// Reads the names of a host directory (without "." and ".."); false and errno on failure.
+bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,
+                       int& errorNumber);
+
+// The name of the host entry in directory that a DOS name names: an exact match first, else the
+// first entry in byte order whose DOS form matches without regard to case. Nothing when none
+// does; errorNumber is then the errno of reading the directory, or 0.
+std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
+                                         int& errorNumber);
