@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,12 @@ class Dos {
   // Short reads and writes are counts, not errors.
   int Read(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
   int Write(DosFile& file, const void* buffer, std::size_t count, std::size_t& written);
+  // One block from one file to another, as a Read into the buffer and a Write of what was read:
+  // got is what the source gave (0 at its end), written what the target took (fewer than got on
+  // a full disk). Between two files on the host the bytes move inside the kernel where it can
+  // (as cp does), the buffer standing by for the files it cannot move so.
+  int CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, std::size_t& got,
+                std::size_t& written);
   int GetFTime(DosFile& file, FileTime& time);
   int SetFTime(DosFile& file, FileTime time);
   int Close(DosFile& file);

@@ -120,6 +120,30 @@ int Dos::Write(DosFile& file, const void* buffer, std::size_t count, std::size_t
   return DosError::None;
 }
 
+int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, std::size_t& got,
+                   std::size_t& written) {
+  got = written = 0;
+  if (!from.IsOpen() || !to.IsOpen()) return DosError::InvalidHandle;
+  if (!from.readable || !to.writable) return DosError::AccessDenied;
+  if (from.textPos == from.textBuffer.size()) {
+    DropReadAhead(from);
+    DropReadAhead(to);
+    ssize_t n;
+    do {
+      n = copy_file_range(from.fd, nullptr, to.fd, nullptr, buffer.size(), 0);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      got = written = static_cast<std::size_t>(n);
+      return DosError::None;
+    }
+    // 0 is the end of the file, or a file the kernel cannot move (as may be any error, a full
+    // disk included): the buffer tells which, and counts a short write.
+  }
+  if (int error = Read(from, buffer.data(), buffer.size(), got)) return error;
+  if (got == 0) return DosError::None;
+  return Write(to, buffer.data(), got, written);
+}
+
 int Dos::GetFTime(DosFile& file, FileTime& time) {
   time = FileTime{};
   if (!file.IsOpen()) return DosError::InvalidHandle;

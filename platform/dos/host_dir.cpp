@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -45,7 +46,12 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   const std::string* exact = nullptr;
   const std::string* folded = nullptr;
   for (const auto& name : names) {
-    std::string form = HostNameToDos(name);
+    // Printable ASCII names are their own DOS form: most entries are passed over without
+    // converting them.
+    bool ownForm = std::all_of(name.begin(), name.end(),
+                               [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
+    if (ownForm && name.size() != dosName.size()) continue;
+    std::string form = ownForm ? name : HostNameToDos(name);
     if (form == dosName) {
       if (!exact || name < *exact) exact = &name;
     } else if (SameNameIgnoringCase(form, dosName)) {

@@ -136,8 +136,18 @@ int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& searc
   // A mask of exactly the volume bit asks for the volume label alone; the drives have none.
   if (split.namePattern.empty() || mask == DosAttr::VolumeId) return DosError::NoMoreFiles;
 
-  std::vector<std::string> names;
   int errorNumber = 0;
+  // A name without wildcards that names nothing needs no listing of the whole directory: a test
+  // for a file's existence stays cheap in a large directory.
+  const std::string_view name = split.namePattern;
+  if (name.find_first_of("*?") == std::string_view::npos && name != "." && name != ".." &&
+      !FindHostEntry(directory.target, name, errorNumber)) {
+    if (errorNumber != 0)
+      return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
+    return DosError::NoMoreFiles;
+  }
+
+  std::vector<std::string> names;
   if (!ListHostDirectory(directory.target, names, errorNumber))
     return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
 

@@ -1,0 +1,149 @@
+// The installer's copy beside cp -p on the same files in the same run: a directory of a few
+// hundred files, a few large and many small, copied by both in turns, the best of several rounds
+// of each compared. Prints the seconds of both and their ratio for the installer's whole copy
+// (progress window included), then for its file transfer with each block size tried; the block
+// size the installer uses is marked.
+//
+//   copy_bench [directory]   scratch files go below the directory (TMPDIR or /tmp by default)
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/sim/sim_console.h"
+#include "setup/copy.h"
+#include "setup/main.h"
+#include "setup/transfer.h"
+#include "toolkit/context.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int LargeFiles = 4;
+constexpr std::size_t LargeBytes = 48u << 20;
+constexpr int SmallFiles = 400;
+constexpr int Rounds = 5;
+
+void WriteFiles(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::mt19937 random(12345);
+  std::vector<char> bytes(LargeBytes);
+  for (char& b : bytes) b = static_cast<char>(random());
+  for (int i = 0; i < LargeFiles; ++i) {
+    std::ofstream(dir / ("LARGE" + std::to_string(i) + ".DAT"), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::uniform_int_distribution<std::size_t> size(0, 96 * 1024);
+  for (int i = 0; i < SmallFiles; ++i) {
+    std::ofstream(dir / ("FILE" + std::to_string(i) + ".TXT"), std::ios::binary)
+        .write(bytes.data() + i * 1000, static_cast<std::streamsize>(size(random)));
+  }
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// What the installer does for each file: the existence test of the target, then the transfer.
+double CopyWithBlocks(const fs::path& source, const fs::path& target, std::size_t blockSize) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  VirtualClock clock;
+  SimConsole console(clock);
+  PcSettings settings;
+  settings.drives = {Drive{'S', source.string(), DriveKind::Fixed},
+                     Drive{'T', target.string(), DriveKind::Fixed}};
+  Pc pc(console, clock, settings);
+  Context cx(pc);
+  std::vector<std::uint8_t> buffer(blockSize);
+  auto start = std::chrono::steady_clock::now();
+  SearchRec search;
+  int found =
+      pc.dos.FindFirst("S:\\*.*", DosAttr::ReadOnly | DosAttr::System | DosAttr::Archive, search);
+  int failures = 0;
+  while (found == 0) {
+    std::string name = search.Name.str();
+    FileExists(cx, "T:\\" + name);
+    if (TransferFile(cx, "S:\\" + name, "T:\\" + name, false, buffer) != CopyResult::Copied)
+      ++failures;
+    found = pc.dos.FindNext(search);
+  }
+  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  if (failures) std::fprintf(stderr, "copy_bench: %d files failed\n", failures);
+  return seconds;
+}
+
+// The installer's own copy of the directory, from its start-up on.
+double CopyAll(const fs::path& source, const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  VirtualClock clock;
+  SimConsole console(clock);
+  PcSettings settings;
+  settings.drives = {Drive{'S', source.string(), DriveKind::Fixed},
+                     Drive{'T', target.parent_path().string(), DriveKind::Fixed}};
+  Pc pc(console, clock, settings);
+  Context cx(pc, SetupToolkitSettings());
+  Setup sx(cx);
+  StartToolkit(cx, StartOrder::MouseLast);
+  ShowSetupScreen(sx);
+  sx.SourceDirectory = "S:\\";
+  sx.InstallDirectory = "T:\\" + target.filename().string();
+  auto start = std::chrono::steady_clock::now();
+  CopyAllFiles(sx);
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+double CopyWithCp(const fs::path& source, const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  std::string command = "cp -p '" + source.string() + "'/* '" + target.string() + "'/";
+  auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "copy_bench: cp failed\n");
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+  std::string pattern = (base / "vor-copy-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("copy_bench: mkdtemp");
+    return 1;
+  }
+  fs::path top = fs::canonical(pattern);
+  fs::path source = top / "source";
+  WriteFiles(source);
+  std::printf("%d files of %zu MiB and %d files up to 96 KiB, best of %d rounds\n", LargeFiles,
+              LargeBytes >> 20, SmallFiles, Rounds);
+
+  const std::size_t sizes[] = {2048, 16 * 1024, 64 * 1024, 128 * 1024, 256 * 1024, 1024 * 1024};
+  std::vector<double> ours(std::size(sizes), 1e9);
+  double cp = 1e9, all = 1e9;
+  CopyWithCp(source, top / "cp");  // warms the page cache for both
+  for (int round = 0; round < Rounds; ++round) {
+    cp = std::min(cp, CopyWithCp(source, top / "cp"));
+    all = std::min(all, CopyAll(source, top / "setup"));
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      ours[i] = std::min(ours[i], CopyWithBlocks(source, top / "setup", sizes[i]));
+    }
+  }
+  std::printf("cp -p                 %.3f s\n", cp);
+  std::printf("setup's whole copy    %.3f s   time ratio setup/cp %.2f\n", all, all / cp);
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    std::printf("setup, %7zu bytes   %.3f s   time ratio setup/cp %.2f%s\n", sizes[i], ours[i],
+                ours[i] / cp, sizes[i] == CopyBlockSize ? "   <- CopyBlockSize" : "");
+  }
+  fs::remove_all(top);
+  return 0;
+}

@@ -1,0 +1,52 @@
+// The installer's flow: start-up, the background screen, the questions around the copy, the batch
+// files and the closing messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/short_text.h"
+#include "setup/cdcheck.h"
+#include "toolkit/windows.h"
+
+struct Context;
+struct ToolkitSettings;
+
+// The program-wide values of setup beside the toolkit's.
+struct Setup {
+  explicit Setup(Context& toolkit) : cx(toolkit) {}
+  Context& cx;
+  ShortText<255> SourceDirectory;   // as DOS gives it: "D:\VOR", a root "D:\"
+  ShortText<255> InstallDirectory;  // "C:\VOR"; upper case once the user has entered it
+  ShortText<255> BatchDirectory;    // "C:\" when first asked
+  ShortText<79> SavedDirectory;     // current directory before each batch directory check
+  bool FilesCopied = false;         // set as soon as the copy starts
+  bool BatchCreated = false;        // set once VOR.BAT has been written
+  bool CopyAllMode = false;         // existing targets are overwritten without asking
+  Window Background;                // the background window, again the progress window
+  CdCheckState Checks;
+  std::vector<std::uint8_t> CopyBuffer;  // the one buffer of every file copy
+};
+
+// How setup's copy of the toolkit differs: a 5-minute idle period, the cursor hidden with the
+// shape 20, 0 and room for 11 buttons in a dialog.
+ToolkitSettings SetupToolkitSettings();
+
+// The two lines of a start-up batch file for a program in the installation directory, each ending
+// in CR LF.
+std::string BatchFileText(std::string_view installDirectory, std::string_view program);
+
+// The start directory. Throws ProgramFailure when the current directory lies on no drive, or is too
+// deep for a file in it to be named.
+ShortText<255> ReadSourceDirectory(Context& cx);
+// Whether two directory names stand for the same directory: the same text without regard to case,
+// or the same host directory.
+bool SamePath(Context& cx, std::string_view a, std::string_view b);
+
+void ShowSetupScreen(Setup& sx);
+// The summary of what was done, the warning about old CD-ROM extensions, and the exit.
+[[noreturn]] void ShowClosingMessages(Setup& sx);
+// The whole run; it ends in ShowClosingMessages.
+[[noreturn]] void RunSetup(Setup& sx);

@@ -1,0 +1,209 @@
+// The installer's copy of a whole directory and its driver checks on the test machine: C: the
+// fixed target, D: a CD-ROM and E: a fixed source.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "setup/cdcheck.h"
+#include "setup/copy.h"
+#include "setup/main.h"
+#include "support/test_machine.h"
+
+namespace {
+
+TestMachineOptions SetupMachine(CdromVersion version = {}) {
+  TestMachineOptions options;
+  options.extraDrives = {{'D', DriveKind::Cdrom}, {'E', DriveKind::Fixed}};
+  options.toolkit = SetupToolkitSettings();
+  options.cdromVersion = version;
+  return options;
+}
+
+struct SetupCopy : ::testing::Test {
+  TestMachine m{SetupMachine()};
+  ::Setup sx{m.cx};
+
+  void SetUp() override {
+    StartToolkit(m.cx, StartOrder::MouseLast);
+    ShowSetupScreen(sx);
+  }
+  std::string CurrentDirectory() {
+    std::string dir;
+    m.pc.dos.GetDir(0, dir);
+    return dir;
+  }
+  // The text inside the background window on a row, without the blanks around it.
+  std::string Shown(int row) {
+    std::string text = m.Text(7, row, 68);
+    std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+  }
+};
+
+// Normal, read-only, archive and system files are copied; hidden files and directories are not;
+// vor_.cfg is copied and then removed; the root of the installation drive is current afterwards.
+TEST_F(SetupCopy, CopiesTheFilesOfTheSourceDirectory) {
+  for (const char* name : {"A.TXT", "RO.TXT", "SYS.BIN", "HID.DAT", ".DOTFILE", "vor_.cfg"})
+    m.WriteFile(std::string("VOR/") + name, name, 'E');
+  m.WriteFile("VOR/SUB/INNER.TXT", "inner", 'E');
+  ASSERT_EQ(m.pc.dos.SetFAttr("E:\\VOR\\RO.TXT", DosAttr::ReadOnly | DosAttr::Archive), 0);
+  ASSERT_EQ(m.pc.dos.SetFAttr("E:\\VOR\\SYS.BIN", DosAttr::System), 0);
+  ASSERT_EQ(m.pc.dos.SetFAttr("E:\\VOR\\HID.DAT", DosAttr::Hidden | DosAttr::Archive), 0);
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\INST"), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  m.pc.dos.ChDir("E:\\VOR");
+
+  CopyAllFiles(sx);
+
+  EXPECT_TRUE(sx.FilesCopied);
+  EXPECT_EQ(m.ReadFile("INST/A.TXT"), "A.TXT");
+  EXPECT_EQ(m.ReadFile("INST/RO.TXT"), "RO.TXT");
+  EXPECT_EQ(m.ReadFile("INST/SYS.BIN"), "SYS.BIN");
+  EXPECT_FALSE(FileExists(m.cx, "C:\\INST\\HID.DAT"));
+  EXPECT_FALSE(FileExists(m.cx, "C:\\INST\\.DOTFILE"));
+  EXPECT_FALSE(FileExists(m.cx, "C:\\INST\\SUB"));
+  EXPECT_FALSE(FileExists(m.cx, "C:\\INST\\vor_.cfg"));
+  std::uint8_t attr = 0;
+  ASSERT_EQ(m.pc.dos.GetFAttr("C:\\INST\\RO.TXT", attr), 0);
+  EXPECT_EQ(attr, DosAttr::ReadOnly | DosAttr::Archive);
+  ASSERT_EQ(m.pc.dos.GetFAttr("E:\\VOR\\RO.TXT", attr), 0);
+  EXPECT_EQ(attr, DosAttr::ReadOnly | DosAttr::Archive);
+  EXPECT_EQ(CurrentDirectory(), "C:\\");
+  // The progress window is gone: the background window's help text shows again.
+  EXPECT_EQ(Shown(18), "Use Tab to change buttons");
+}
+
+// Awkward sources: links inside and outside the drive and dangling, a name that is not UTF-8, an
+// empty file. What can be read arrives under its own name; nothing else is written anywhere.
+TEST_F(SetupCopy, AwkwardSourcesCopyWhatCanBeRead) {
+  m.WriteFile("VOR/PLAIN.TXT", "plain", 'E');
+  m.WriteFile("VOR/EMPTY.DAT", "", 'E');
+  m.WriteFile(std::string("VOR/caf\xE9.txt"), "latin-1 name", 'E');
+  m.WriteFile("OUTSIDE.TXT", "outside the source", 'E');
+  std::filesystem::create_symlink(m.HostPath("VOR/PLAIN.TXT", 'E'),
+                                  m.HostPath("VOR/INSIDE.LNK", 'E'));
+  std::filesystem::create_symlink("/etc/hostname", m.HostPath("VOR/ESCAPE.LNK", 'E'));
+  std::filesystem::create_symlink(m.HostPath("VOR/GONE", 'E'), m.HostPath("VOR/DANGLING.LNK", 'E'));
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\INST"), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+
+  CopyAllFiles(sx);
+
+  EXPECT_EQ(m.ReadFile("INST/PLAIN.TXT"), "plain");
+  EXPECT_EQ(m.ReadFile("INST/INSIDE.LNK"), "plain");
+  EXPECT_EQ(m.ReadFile(std::string("INST/caf\xE9.txt")), "latin-1 name");
+  EXPECT_TRUE(std::filesystem::is_regular_file(m.HostPath("INST/EMPTY.DAT")));
+  EXPECT_FALSE(std::filesystem::exists(m.HostPath("INST/ESCAPE.LNK")));
+  EXPECT_FALSE(std::filesystem::exists(m.HostPath("INST/DANGLING.LNK")));
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(m.DriveRoot('C'))) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);  // INST alone
+}
+
+// A root source loses its backslash before the names are joined to it.
+TEST_F(SetupCopy, CopiesFromTheRootOfACdrom) {
+  m.WriteFile("VOR.EXE", "browser", 'D');
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\VOR"), 0);
+  sx.SourceDirectory = "D:\\";
+  sx.InstallDirectory = "C:\\VOR";
+  CopyAllFiles(sx);
+  EXPECT_EQ(m.ReadFile("VOR/VOR.EXE"), "browser");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(m.pc.dos.GetFAttr("C:\\VOR\\VOR.EXE", attr), 0);
+  EXPECT_EQ(attr, DosAttr::Archive);
+}
+
+TEST_F(SetupCopy, ProgressRowsTellWhatBecameOfEachFile) {
+  m.WriteFile("X", "", 'E');
+  ShowProgress(sx, CopyResult::Copied, "D:\\VOR\\VOR.EXE", "C:\\GAMES\\VOR\\VOR.EXE");
+  EXPECT_EQ(Shown(11), "D:\\VOR\\VOR.EXE");
+  EXPECT_EQ(Shown(13), "C:\\GAMES\\VOR\\VOR.EXE");
+  ShowProgress(sx, CopyResult::Skipped, "D:\\VOR\\VOR.EXE", "C:\\VOR\\VOR.EXE");
+  EXPECT_EQ(Shown(11), "skip file");
+  EXPECT_EQ(Shown(13), "skip file");
+  for (CopyResult failed : {CopyResult::SameName, CopyResult::OpenFailed, CopyResult::CreateFailed,
+                            CopyResult::Incomplete}) {
+    ShowProgress(sx, failed, "D:\\VOR\\VOR.EXE", "C:\\VOR\\VOR.EXE");
+    EXPECT_EQ(m.Text(11, 11, 58), std::string(58, ' '));
+    EXPECT_EQ(m.Text(11, 13, 58), std::string(58, ' '));
+  }
+  // A long path is shortened to its first directory and its end.
+  std::string deep = "C:\\GAMES\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\F.TXT";
+  ShortText<79> shown = ProgressPath(deep);
+  EXPECT_TRUE(shown.view().starts_with("C:\\GAMES\\...")) << shown.view();
+  EXPECT_TRUE(shown.view().ends_with("\\F.TXT")) << shown.view();
+  EXPECT_LE(shown.size(), 59u);
+}
+
+TEST(SetupBatchFile, TwoLinesWithCrLf) {
+  EXPECT_EQ(BatchFileText("C:\\GAMES\\VOR", "VOR.EXE"),
+            "@Echo off\r\nC:\\GAMES\\VOR\\VOR.EXE %1\r\n");
+  // A root keeps its backslash, so the name follows a second one.
+  EXPECT_EQ(BatchFileText("D:\\", "VORLINE.EXE"), "@Echo off\r\nD:\\\\VORLINE.EXE %1\r\n");
+}
+
+TEST(SetupCdCheck, VersionLinesGoToTheStandardOutput) {
+  struct Case {
+    CdromVersion installed;
+    std::uint8_t major, minor;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {{2, 21}, 2, 21, "Mscdex ver. 2.21", ""},
+      {{2, 23}, 2, 23, "Mscdex ver. 2.23", ""},
+      {{0, 0}, 0, 0, "Older version of Mscdex, maybe not suported", "Mscdex ver. 0.0"},
+  };
+  for (const Case& c : cases) {
+    TestMachine m{SetupMachine(c.installed)};
+    CdCheckState checks;
+    m.pc.crt.GotoXY(1, 1);
+    QueryCdDriverVersion(m.cx, checks);
+    EXPECT_EQ(checks.Version.Major, c.major);
+    EXPECT_EQ(checks.Version.Minor, c.minor);
+    std::string first = c.first, second = c.second;
+    EXPECT_EQ(m.Text(1, 1, static_cast<int>(first.size()) + 1), first + '\0');
+    EXPECT_EQ(m.Text(1, 2, static_cast<int>(second.size()) + 1), second + '\0');
+  }
+}
+
+TEST_F(SetupCopy, DriveCheckChangesThereOrPutsTheDirectoryBack) {
+  m.pc.dos.ChDir("E:\\");
+  CheckDrivePath(m.cx, sx.Checks, "D:");
+  EXPECT_FALSE(sx.Checks.DriveCheck.Failed);
+  EXPECT_EQ(sx.Checks.DriveCheck.LastError, 0);
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+
+  m.console.Enter();  // takes the error box away
+  CheckDrivePath(m.cx, sx.Checks, "C:\\NOSUCH");
+  EXPECT_TRUE(sx.Checks.DriveCheck.Failed);
+  EXPECT_EQ(sx.Checks.DriveCheck.LastError, DosError::PathNotFound);
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+  EXPECT_EQ(DrivePathErrorText(3), "Drive/Path error!");
+  EXPECT_EQ(DrivePathErrorText(152), "Drive not ready");
+  EXPECT_EQ(DrivePathTarget("A:").view(), "A:\\");
+  EXPECT_EQ(DrivePathTarget("A:X").view(), "A:X");
+}
+
+}  // namespace
+
+namespace {
+
+// The source directory is refused as installation directory however it is named.
+TEST_F(SetupCopy, SamePathSeesThroughCaseAndDots) {
+  m.WriteFile("VOR/A.TXT", "a", 'E');
+  m.WriteFile("VOR/A.TXT", "a", 'C');
+  EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "e:\\vor"));
+  EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\VOR\\."));
+  EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\VOR\\"));
+  std::filesystem::create_directory_symlink(m.HostPath("VOR", 'E'), m.HostPath("ALIAS", 'E'));
+  EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\ALIAS"));
+  EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "C:\\VOR"));
+  EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "E:\\VOR2"));
+}
+
+}  // namespace
