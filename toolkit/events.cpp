@@ -105,6 +105,9 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
       ScreenSaver(cx);
     }
   } while (event.Buttons == 0 && !KeyWaiting(cx));
+  // The key may have come in with the check that ended the polling, after the shift keys were
+  // read: read them once more, so that they are the key's own.
+  if (event.Buttons == 0) shift = ReadShiftState(cx);
 
   event.CtrlDown = (shift & ShiftFlag::Ctrl) != 0;
   event.AltDown = (shift & ShiftFlag::Alt) != 0;
