@@ -121,7 +121,11 @@ void Pc::AwaitInput(InputQuery query) {
   // Queued reports and held buttons count as input only for a loop that polls the mouse too: a
   // loop that reads only the keyboard would otherwise spin while they wait for a mouse query.
   bool mouseLoop = keyboardQueriesSinceMouse < MouseLoopQueries;
-  if (keyboard.KeyWaiting() || (mouseLoop && mouse.ReportQueued())) {
+  // A position query while a button is held waits for the pointer's next report even when keys
+  // were typed ahead: a loop waiting for the release reads no keys, and would spin without ever
+  // letting the console's time pass.
+  bool pointerWait = query == InputQuery::Mouse && mouse.ButtonHeld() && !mouse.ReportQueued();
+  if (!pointerWait && (keyboard.KeyWaiting() || (mouseLoop && mouse.ReportQueued()))) {
     ResetIdleTick();
     previousQueryEmpty = false;
     return;

@@ -78,8 +78,8 @@ struct Pc {
   // What every keyboard and mouse query does before it answers. Queued reports and a held button
   // spare keyboard queries the wait only while the program polls the mouse as well (a position
   // query within the last MouseLoopQueries keyboard queries). While a button is held without new
-  // reports the position query waits the shortest tick: each such query is an event, so release
-  // waits do not spin and the program is never slowed by more than that.
+  // reports the position query waits the shortest tick, keys typed ahead or not: each such query
+  // is an event, so release waits do not spin and the program is never slowed by more than that.
   enum class InputQuery : std::uint8_t { Keyboard, Mouse };
   void AwaitInput(InputQuery query = InputQuery::Keyboard);
   // Presents, then waits one tick for input (the tick grows when nothing comes).
