@@ -309,6 +309,13 @@ TEST_F(MsgBoxTest, AskTextAcceptsWithEnterAndKeepsTheTextOnEsc) {
       {"click on Ok", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 30, 13); }, "Z", false},
       {"click on Cancel", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 46, 13); }, "C:\\OLD",
        true},
+      // A press on Cancel let go elsewhere chooses nothing and leaves the dialog open.
+      {"press on Cancel, let go elsewhere, Enter",
+       [](SimConsole& c) {
+         c.Type("Z").Step(20).Press(46, 13).Step(20).Move(46, 15).Step(20).Release(46, 15);
+         c.Step(20).Enter();
+       },
+       "Z", false},
       {"click far from the field", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 5, 3); },
        "C:\\OLD", true},
   };
