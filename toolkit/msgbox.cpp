@@ -31,8 +31,10 @@ void ResetOneShots(Context& cx) {
   cx.msgbox.NextCancelLabel = "";
 }
 
-bool PointerDownOutside(Context& cx, MessageBox& m) {
-  return cx.mouse.MousePresent && cx.events.InputEvent.Buttons != 0 && !MouseInZone(cx, m.Mouse);
+// pressed: the event was a press, which counts even when its release came in with it.
+bool PointerDownOutside(Context& cx, MessageBox& m, bool pressed) {
+  return cx.mouse.MousePresent && (pressed || cx.events.InputEvent.Buttons != 0) &&
+         !MouseInZone(cx, m.Mouse);
 }
 
 void AddMessageButtons(Context& cx, MessageBox& m, int row) {
@@ -111,8 +113,9 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
     std::uint8_t column = 0, row = 0, field = 0;
     bool extended = false;
     WaitEvent(cx, column, row, key, extended);
+    bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
-    if (PointerDownOutside(cx, m)) key = EscKey;
+    if (PointerDownOutside(cx, m, pressed)) key = EscKey;
     if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
         result.Id == LastButtonId) {
       break;

@@ -120,6 +120,9 @@ TEST_F(MsgBoxTest, AskYesNoOnTheColourScreen) {
       // Made once the box waits for events (a key first): a button found held when it opens is
       // waited out.
       {"click outside the box", [](SimConsole& c) { ClickAt(c.Type("q").Step(50), 5, 3); }, false},
+      // Its release may already be queued when the press is read.
+      {"quick right click outside the box",
+       [](SimConsole& c) { c.Type("q").Step(50).Click(5, 3, RightButton).Step(20); }, false},
       // The click takes the focus from the buttons, so Enter chooses nothing.
       {"click inside the box, Enter, Esc",
        [](SimConsole& c) { ClickAt(c, 20, 9).Enter().Step(20).Esc(); }, false},
