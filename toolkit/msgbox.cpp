@@ -21,8 +21,20 @@ int TallOffset(Context& cx) {
   return cx.screen.ScreenRows == 25 ? 0 : 8;
 }
 
+// The columns inside the frames of the message box and the notice box.
+constexpr int BoxInnerLeft = 11, BoxInnerWidth = 60, NoticeInnerLeft = 16, NoticeInnerWidth = 50;
+
+// Centred on column 40 and kept inside a frame: a longer line is cut to the inner width, and a
+// line of the full width starts at the first inner column.
+void WriteInside(Context& cx, int row, std::string_view line, int innerLeft, int innerWidth) {
+  if (line.empty()) return;
+  line = line.substr(0, static_cast<std::size_t>(innerWidth));
+  int column = 40 - static_cast<int>(line.size() / 2);
+  WriteText(cx, column < innerLeft ? innerLeft : column, row, line);
+}
+
 void WriteLineCentred(Context& cx, int row, std::string_view line) {
-  if (!line.empty()) WriteText(cx, 40 - static_cast<int>(line.size() / 2), row, line);
+  WriteInside(cx, row, line, BoxInnerLeft, BoxInnerWidth);
 }
 
 void ResetOneShots(Context& cx) {
@@ -93,11 +105,11 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   AddMessageButtons(cx, m, d + 14);
 
   MsgBoxState& once = cx.msgbox;
-  if (!once.ExtraTopLine.empty()) WriteCentred(cx, d + 8, once.ExtraTopLine);
+  WriteLineCentred(cx, d + 8, once.ExtraTopLine);
   WriteLineCentred(cx, d + 9, line1);
   WriteLineCentred(cx, d + 10, line2);
   WriteLineCentred(cx, d + 11, line3);
-  if (!once.ExtraBottomLine.empty()) WriteCentred(cx, d + 12, once.ExtraBottomLine);
+  WriteLineCentred(cx, d + 12, once.ExtraBottomLine);
   once.ExtraTopLine = "";
   once.ExtraBottomLine = "";
   DrawButtons(cx, m);
@@ -174,7 +186,7 @@ void ShowNotice(Context& cx, Window& w, std::string_view text) {
   w.Shadow = true;
   SetWindowColours(w.Colours, w.Colours.MessageFg, w.Colours.MessageBg);
   OpenWindow(cx, w, 15, static_cast<std::uint8_t>(d + 9), 50, 3, BlockFrame, true);
-  WriteText(cx, 40 - static_cast<int>(text.size() / 2), d + 11, text);
+  WriteInside(cx, d + 11, text, NoticeInnerLeft, NoticeInnerWidth);
 }
 
 void CloseNotice(Context& cx, Window& w) {

@@ -189,6 +189,24 @@ TEST_F(MsgBoxTest, OnlyTheLinesGivenAreShown) {
   EXPECT_TRUE(console().ScriptDone());
 }
 
+// Lines longer than the box is wide are cut to it; the frame and the rows around stay whole.
+TEST_F(MsgBoxTest, LongLinesAreCutToTheBoxWidth) {
+  cx().msgbox.ExtraTopLine = std::string(100, 't');
+  console().Enter();
+  ShowMessage(cx(), std::string(200, 'a'), std::string(61, 'b'), "");
+  const VideoMemory& v = Seen();
+  for (int r = 7; r <= 11; ++r) {
+    std::string row;
+    for (int column = 0; column < 80; ++column) row += static_cast<char>(v.Char(column, r - 1));
+    EXPECT_EQ(row.substr(0, 9), std::string(9, '.')) << "row " << r;
+    EXPECT_EQ(static_cast<unsigned char>(row[9]), 219) << "row " << r;
+    EXPECT_EQ(static_cast<unsigned char>(row[70]), 219) << "row " << r;
+  }
+  std::string row9;
+  for (int column = 10; column < 70; ++column) row9 += static_cast<char>(v.Char(column, 8));
+  EXPECT_EQ(row9, std::string(60, 'a'));
+}
+
 TEST_F(MsgBoxTest, CaptionAndAlertAreUsedOnceAndReset) {
   cx().msgbox.NextCaption = "Warning";
   cx().msgbox.NextAlert = true;
@@ -272,6 +290,13 @@ TEST_F(MsgBoxTest, NoticeStaysUntilClosed) {
   EXPECT_EQ(s.m.Attr(32, 11), MessageAttr);
   CloseNotice(cx(), w);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.m.Row(row), std::string(80, '.'));
+  // A text longer than the box is cut to its inner width.
+  ShowNotice(cx(), w, std::string(90, 'n'));
+  EXPECT_EQ(s.m.Char(15, 11), 219);
+  EXPECT_EQ(s.m.Text(16, 11, 50), std::string(50, 'n'));
+  EXPECT_EQ(s.m.Char(66, 11), 219);
+  EXPECT_EQ(s.m.Char(14, 11), '.');
+  CloseNotice(cx(), w);
 }
 
 TEST_F(MsgBoxTest, InitTextEntryDiffersBetweenThePrograms) {
