@@ -26,6 +26,10 @@ bool IdleRule::InputWaiting() const {
   return devices_.KeyWaiting() || (mouseLoop && devices_.MouseReportQueued());
 }
 
+bool IdleRule::AwaitingPointer(Query query) const {
+  return query == Query::Mouse && devices_.MouseButtonHeld() && !devices_.MouseReportQueued();
+}
+
 void IdleRule::AwaitInput(Query query) {
   TakeInput(0);
   if (query == Query::Mouse) {
@@ -37,7 +41,9 @@ void IdleRule::AwaitInput(Query query) {
   if (announced) ++queriesSinceIdleCall_;
   const bool waitedLately = queriesSinceWait_ < AnnouncedLoopQueries;
   if (waitedLately) ++queriesSinceWait_;
-  if (InputWaiting()) {
+  // A position query while a button is held waits for the pointer's next report even with keys
+  // typed ahead: a loop waiting for the release reads no keys, and would spin on them.
+  if (!AwaitingPointer(query) && InputWaiting()) {
     Reset();
     previousQueryEmpty_ = false;
     return;
@@ -76,8 +82,10 @@ void IdleRule::IdleUntil(std::uint32_t milliseconds) {
   TakeInput(0);
   queriesSinceIdleCall_ = 0;
   if (milliseconds != 0) queriesSinceWait_ = 0;
-  // With no time to wait the call only says that the loop waits this way.
-  if (milliseconds == 0 || InputWaiting()) return;
+  // With no time to wait the call only says that the loop waits this way. Keys typed ahead do not
+  // end the wait of a loop that follows a held button: it reads none of them.
+  if (milliseconds == 0) return;
+  if (!AwaitingPointer(Query::Mouse) && InputWaiting()) return;
   devices_.Present();
   int timeout = -1;
   if (milliseconds != UntilInput) {

@@ -70,6 +70,9 @@ class IdleRule {
   void TickWait();
   // Input waiting for the loop now running: a key, or mouse reports for a loop that polls them.
   bool InputWaiting() const;
+  // A position query, or a wait that follows one, while a button is held and its next report has
+  // not come: only new input from the console answers it.
+  bool AwaitingPointer(Query query) const;
 
   Console& console_;
   Devices& devices_;

@@ -64,6 +64,9 @@ void RunFinder(Context& cx, TextEntry& dialog, std::uint8_t& mode, EditText& tex
     std::uint8_t field = 0;
     HandleButtonEvent(cx, t, key, extended, result, field);
     fieldActive = field != 0;
+    // A press on a button let go elsewhere chooses nothing: the click that ended the edit does
+    // not cancel the dialog then, and the button keeps the focus.
+    if (key == EscKey && t.HitButton != 0 && result.Id == 0) key = 0;
     if (result.Id != 0 && result.NotTab) key = result.Id;
     if (key == EscKey || key == EnterKey || result.Id != 0) break;
   }

@@ -21,8 +21,20 @@ int TallOffset(Context& cx) {
   return cx.screen.ScreenRows == 25 ? 0 : 8;
 }
 
+// The columns inside the frames of the message box and the notice box.
+constexpr int BoxInnerLeft = 11, BoxInnerWidth = 60, NoticeInnerLeft = 16, NoticeInnerWidth = 50;
+
+// Centred on column 40 and kept inside a frame: a longer line is cut to the inner width, and a
+// line of the full width starts at the first inner column.
+void WriteInside(Context& cx, int row, std::string_view line, int innerLeft, int innerWidth) {
+  if (line.empty()) return;
+  line = line.substr(0, static_cast<std::size_t>(innerWidth));
+  int column = 40 - static_cast<int>(line.size() / 2);
+  WriteText(cx, column < innerLeft ? innerLeft : column, row, line);
+}
+
 void WriteLineCentred(Context& cx, int row, std::string_view line) {
-  if (!line.empty()) WriteText(cx, 40 - static_cast<int>(line.size() / 2), row, line);
+  WriteInside(cx, row, line, BoxInnerLeft, BoxInnerWidth);
 }
 
 void ResetOneShots(Context& cx) {
@@ -31,8 +43,10 @@ void ResetOneShots(Context& cx) {
   cx.msgbox.NextCancelLabel = "";
 }
 
-bool PointerDownOutside(Context& cx, MessageBox& m) {
-  return cx.mouse.MousePresent && cx.events.InputEvent.Buttons != 0 && !MouseInZone(cx, m.Mouse);
+// pressed: the event was a press, which counts even when its release came in with it.
+bool PointerDownOutside(Context& cx, MessageBox& m, bool pressed) {
+  return cx.mouse.MousePresent && (pressed || cx.events.InputEvent.Buttons != 0) &&
+         !MouseInZone(cx, m.Mouse);
 }
 
 void AddMessageButtons(Context& cx, MessageBox& m, int row) {
@@ -91,11 +105,11 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   AddMessageButtons(cx, m, d + 14);
 
   MsgBoxState& once = cx.msgbox;
-  if (!once.ExtraTopLine.empty()) WriteCentred(cx, d + 8, once.ExtraTopLine);
+  WriteLineCentred(cx, d + 8, once.ExtraTopLine);
   WriteLineCentred(cx, d + 9, line1);
   WriteLineCentred(cx, d + 10, line2);
   WriteLineCentred(cx, d + 11, line3);
-  if (!once.ExtraBottomLine.empty()) WriteCentred(cx, d + 12, once.ExtraBottomLine);
+  WriteLineCentred(cx, d + 12, once.ExtraBottomLine);
   once.ExtraTopLine = "";
   once.ExtraBottomLine = "";
   DrawButtons(cx, m);
@@ -111,8 +125,9 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
     std::uint8_t column = 0, row = 0, field = 0;
     bool extended = false;
     WaitEvent(cx, column, row, key, extended);
+    bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
-    if (PointerDownOutside(cx, m)) key = EscKey;
+    if (PointerDownOutside(cx, m, pressed)) key = EscKey;
     if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
         result.Id == LastButtonId) {
       break;
@@ -171,7 +186,7 @@ void ShowNotice(Context& cx, Window& w, std::string_view text) {
   w.Shadow = true;
   SetWindowColours(w.Colours, w.Colours.MessageFg, w.Colours.MessageBg);
   OpenWindow(cx, w, 15, static_cast<std::uint8_t>(d + 9), 50, 3, BlockFrame, true);
-  WriteText(cx, 40 - static_cast<int>(text.size() / 2), d + 11, text);
+  WriteInside(cx, d + 11, text, NoticeInnerLeft, NoticeInnerWidth);
 }
 
 void CloseNotice(Context& cx, Window& w) {
@@ -248,6 +263,9 @@ void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
     std::uint8_t field = 0;
     HandleButtonEvent(cx, t, key, extended, result, field);
     fieldActive = field != 0;
+    // A press on a button let go elsewhere chooses nothing: the click that ended the edit does
+    // not cancel the dialog then, and the button keeps the focus.
+    if (key == EscKey && t.HitButton != 0 && result.Id == 0) key = 0;
     if (result.Id != 0 && result.NotTab) key = result.Id;
     if (key == EscKey || key == EnterKey) break;
   }

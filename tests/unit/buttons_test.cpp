@@ -229,6 +229,16 @@ TEST_F(ButtonsTest, MouseChoosesOnReleaseOverTheButton) {
   EXPECT_EQ(Next().Id, 0);
 }
 
+// Keys typed before the press wait in the buffer while the button is held; the release still
+// comes in and chooses the button, and the keys are read afterwards.
+TEST_F(ButtonsTest, APressWithKeysTypedAheadWaitsForItsRelease) {
+  ThreeButtons();
+  console().Type("ab").Press(36, 10).Step(300).Release(36, 10).Step(20);
+  EXPECT_EQ(Next().Id, 11);
+  EXPECT_EQ(MouseButtons(s.m.cx, b.Mouse), 0);
+  EXPECT_TRUE(s.m.cx.pc.keyboard.KeyWaiting());
+}
+
 class MonochromeButtonsTest : public ButtonsTest {
  protected:
   MonochromeButtonsTest() : ButtonsTest(Monochrome()) {}

@@ -63,6 +63,13 @@ TEST_F(FinderTest, OutcomesOfEachWayOut) {
        "old"},
       {"click away from the field", [](SimConsole& c) { ClickAt(c.Type("word").Step(20), 5, 20); },
        0, "old"},
+      // A press on Cancel let go elsewhere chooses nothing and leaves the dialog open.
+      {"press on Cancel, let go elsewhere, Alt+E",
+       [](SimConsole& c) {
+         c.Type("word").Step(20).Press(50, 13).Step(20).Move(50, 15).Step(20).Release(50, 15);
+         c.Step(20).Alt('e');
+       },
+       2, "word"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

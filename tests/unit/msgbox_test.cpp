@@ -120,6 +120,9 @@ TEST_F(MsgBoxTest, AskYesNoOnTheColourScreen) {
       // Made once the box waits for events (a key first): a button found held when it opens is
       // waited out.
       {"click outside the box", [](SimConsole& c) { ClickAt(c.Type("q").Step(50), 5, 3); }, false},
+      // Its release may already be queued when the press is read.
+      {"quick right click outside the box",
+       [](SimConsole& c) { c.Type("q").Step(50).Click(5, 3, RightButton).Step(20); }, false},
       // The click takes the focus from the buttons, so Enter chooses nothing.
       {"click inside the box, Enter, Esc",
        [](SimConsole& c) { ClickAt(c, 20, 9).Enter().Step(20).Esc(); }, false},
@@ -184,6 +187,24 @@ TEST_F(MsgBoxTest, OnlyTheLinesGivenAreShown) {
   console().Tab().Enter();
   ShowMessage(cx(), "x", "", "");
   EXPECT_TRUE(console().ScriptDone());
+}
+
+// Lines longer than the box is wide are cut to it; the frame and the rows around stay whole.
+TEST_F(MsgBoxTest, LongLinesAreCutToTheBoxWidth) {
+  cx().msgbox.ExtraTopLine = std::string(100, 't');
+  console().Enter();
+  ShowMessage(cx(), std::string(200, 'a'), std::string(61, 'b'), "");
+  const VideoMemory& v = Seen();
+  for (int r = 7; r <= 11; ++r) {
+    std::string row;
+    for (int column = 0; column < 80; ++column) row += static_cast<char>(v.Char(column, r - 1));
+    EXPECT_EQ(row.substr(0, 9), std::string(9, '.')) << "row " << r;
+    EXPECT_EQ(static_cast<unsigned char>(row[9]), 219) << "row " << r;
+    EXPECT_EQ(static_cast<unsigned char>(row[70]), 219) << "row " << r;
+  }
+  std::string row9;
+  for (int column = 10; column < 70; ++column) row9 += static_cast<char>(v.Char(column, 8));
+  EXPECT_EQ(row9, std::string(60, 'a'));
 }
 
 TEST_F(MsgBoxTest, CaptionAndAlertAreUsedOnceAndReset) {
@@ -269,6 +290,13 @@ TEST_F(MsgBoxTest, NoticeStaysUntilClosed) {
   EXPECT_EQ(s.m.Attr(32, 11), MessageAttr);
   CloseNotice(cx(), w);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.m.Row(row), std::string(80, '.'));
+  // A text longer than the box is cut to its inner width.
+  ShowNotice(cx(), w, std::string(90, 'n'));
+  EXPECT_EQ(s.m.Char(15, 11), 219);
+  EXPECT_EQ(s.m.Text(16, 11, 50), std::string(50, 'n'));
+  EXPECT_EQ(s.m.Char(66, 11), 219);
+  EXPECT_EQ(s.m.Char(14, 11), '.');
+  CloseNotice(cx(), w);
 }
 
 TEST_F(MsgBoxTest, InitTextEntryDiffersBetweenThePrograms) {
@@ -309,6 +337,13 @@ TEST_F(MsgBoxTest, AskTextAcceptsWithEnterAndKeepsTheTextOnEsc) {
       {"click on Ok", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 30, 13); }, "Z", false},
       {"click on Cancel", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 46, 13); }, "C:\\OLD",
        true},
+      // A press on Cancel let go elsewhere chooses nothing and leaves the dialog open.
+      {"press on Cancel, let go elsewhere, Enter",
+       [](SimConsole& c) {
+         c.Type("Z").Step(20).Press(46, 13).Step(20).Move(46, 15).Step(20).Release(46, 15);
+         c.Step(20).Enter();
+       },
+       "Z", false},
       {"click far from the field", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 5, 3); },
        "C:\\OLD", true},
   };

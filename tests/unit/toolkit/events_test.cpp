@@ -64,6 +64,21 @@ TEST(WaitEvent, KeysGiveCodesHotKeysAndShiftFlags) {
   }
 }
 
+// A key may arrive in any of the wait's polls, the last one included; its shift keys come with
+// it however long the wait was before it.
+TEST(WaitEvent, AKeyArrivingInTheLastPollBringsItsShiftKeys) {
+  StartedMachine s;
+  for (int pause = 0; pause <= 120; pause += 3) {
+    s.m.console.Step(pause).Key({0, 24, ShiftFlag::Alt}).Step(pause).Type("o");
+    Event e = Next(s.m.cx);
+    ASSERT_EQ(e.key, 24);
+    EXPECT_TRUE(s.m.cx.events.InputEvent.AltDown) << "Alt+O after a pause of " << pause << " ms";
+    e = Next(s.m.cx);
+    ASSERT_EQ(e.key, 'o');
+    EXPECT_FALSE(s.m.cx.events.InputEvent.AltDown) << "o after a pause of " << pause << " ms";
+  }
+}
+
 TEST(WaitEvent, InsertTogglesTheModeAndF1TheHelpLine) {
   StartedMachine s;
   Context& cx = s.m.cx;
