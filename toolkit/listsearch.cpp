@@ -161,7 +161,10 @@ void ReportNotFound(Context& cx) {
 void TakeWordAt(Context& cx, PickList& list) {
   ListSearchState& search = cx.listSearch;
   const int first = list.HOffset == 0 ? 1 : list.HOffset;
-  std::string_view line = LineView(list, list.Current);
+  // The pointer may lie on a row below the last line, which the click did not make current: there
+  // is no text under it then.
+  const bool onCurrentLine = list.MouseRow == list.ListRow + list.CurrentRow;
+  std::string_view line = onCurrentLine ? LineView(list, list.Current) : std::string_view();
   std::string_view v = first - 1 < static_cast<int>(line.size())
                            ? line.substr(static_cast<std::size_t>(first - 1), list.VisibleWidth)
                            : std::string_view();

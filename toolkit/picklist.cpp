@@ -51,10 +51,13 @@ int FirstColumn(const PickList& list) {
   return list.HOffset == 0 ? 1 : list.HOffset;
 }
 
-// The last HOffset to which the view scrolls: the longest line's last column is then the last
-// column in view.
+// The last HOffset to which the view scrolls. Callers set LineWidth one beyond the longest line,
+// so the last column in view is then that line's last character. A line of 255 characters would
+// need a width of 256, which eight bits cannot hold: the full width of 255 reaches column 255.
 int LastHOffset(const PickList& list) {
-  return list.LineWidth > list.VisibleWidth ? list.LineWidth - list.VisibleWidth + 1 : 1;
+  if (list.LineWidth <= list.VisibleWidth) return 1;
+  const int last = list.LineWidth - list.VisibleWidth;
+  return list.LineWidth == 255 ? last + 1 : last;
 }
 
 Text Padded(std::string_view text, int width) {

@@ -67,6 +67,7 @@ TEST_F(ListSearchTest, TakingAWordStopsAtTheDelimiters) {
     list.HOffset = static_cast<std::uint8_t>(c.hOffset);
     list.VisibleWidth = static_cast<std::uint8_t>(c.visibleWidth);
     list.MouseColumn = static_cast<std::uint8_t>(list.ListColumn + c.position - 1);
+    list.MouseRow = static_cast<std::uint8_t>(list.ListRow + list.CurrentRow);
     TakeWordAt(m.cx, list);
     EXPECT_EQ(m.cx.listSearch.SearchText, c.text) << c.line << " at " << c.position;
     EXPECT_EQ(list.SearchRequest, c.request) << c.line << " at " << c.position;
@@ -275,6 +276,16 @@ TEST_F(ListSearchTest, ARightDoubleClickOnABlankOpensTheFinderWithOneBlank) {
   EXPECT_THROW(RunList(), SimScriptExhausted);
   EXPECT_TRUE(Shown(m, 8, " finder "));
   EXPECT_EQ(m.cx.listSearch.SearchText, " ");
+}
+
+TEST_F(ListSearchTest, ARightDoubleClickBelowTheLastLineOpensTheFinder) {
+  Lines({"see (word) here", "word"});
+  m.console.SetExhaustionLimitMs(1000);
+  m.console.Click(17, 9, RightButton).Click(17, 9, RightButton);  // under "word" of line 0
+  EXPECT_THROW(RunList(), SimScriptExhausted);
+  EXPECT_TRUE(Shown(m, 8, " finder "));
+  EXPECT_EQ(m.cx.listSearch.SearchText, " ");
+  EXPECT_EQ(list.Current, 0);
 }
 
 TEST_F(ListSearchTest, TheFinderGivesTextAndModeOrCancelsTheSearch) {

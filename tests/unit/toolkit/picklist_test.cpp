@@ -205,7 +205,7 @@ TEST_F(PickListTest, HorizontalScrollingStopsWhereTheLongestLineEnds) {
   SetLines({alphabet, "short", alphabet});
   list.HScroll = true;
   list.HOffset = 1;
-  list.LineWidth = 30;
+  list.LineWidth = 31;  // one beyond the longest line, as the text viewer sets it
   list.VisibleWidth = 10;
   list.ColumnWidth = 12;
   for (int i = 0; i < 25; ++i) m.console.Key(Scan::Right);
@@ -229,6 +229,39 @@ TEST_F(PickListTest, HorizontalScrollingStopsWhereTheLongestLineEnds) {
   m.console.Key(Scan::Home).Enter();
   RunList();
   EXPECT_EQ(list.Current, 0);
+}
+
+TEST_F(PickListTest, HorizontalScrollingReachesTheLastCharacterAndNoFurther) {
+  struct Case {
+    const char* name;
+    std::size_t longest;
+    int lineWidth, right, ctrlRight;
+  };
+  // LineWidth one beyond the longest line; 255 is the most it holds, for a line of 255.
+  const Case cases[] = {
+      {"lines that fit do not scroll", 10, 11, 1, 1},
+      {"one character more scrolls one column", 11, 12, 2, 2},
+      {"a line of 255 characters", 255, 255, 246, 246},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    std::string line(c.longest - 1, 'a');
+    line += 'Z';
+    SetLines({line});
+    list.HScroll = true;
+    list.HOffset = 1;
+    list.LineWidth = static_cast<std::uint8_t>(c.lineWidth);
+    list.VisibleWidth = 10;
+    list.ColumnWidth = 12;
+    for (int i = 0; i < 300; ++i) m.console.Key(Scan::Right);
+    m.console.Enter();
+    RunList();
+    EXPECT_EQ(list.HOffset, c.right) << c.name;
+    EXPECT_EQ(m.Char(11 + static_cast<int>(c.longest) - c.right, 6), 'Z') << c.name;
+    m.console.Key(Scan::CtrlLeft, ShiftFlag::Ctrl).Key(Scan::CtrlRight, ShiftFlag::Ctrl).Enter();
+    RunList();
+    EXPECT_EQ(list.HOffset, c.ctrlRight) << c.name;
+  }
 }
 
 TEST_F(PickListTest, JumpingToALetterSkipsTreeLinesAndWrapsOnce) {
