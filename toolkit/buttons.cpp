@@ -195,6 +195,24 @@ void DrawButtons(Context& cx, ButtonBar& b) {
   for (std::size_t i = 1; i <= b.ButtonCount; ++i) DrawButton(cx, b, i);
 }
 
+namespace {
+
+// Tab and Shift+Tab: the focus goes round the buttons, then the fields. The field number that
+// has the focus now, or 0 for a button.
+std::uint8_t MoveFocusAlongTheRing(ButtonBar& b, bool back) {
+  const int last = b.ButtonCount + b.FieldCount;
+  int focus = b.Focus;
+  if (back) {
+    focus = focus <= 1 ? last : focus - 1;
+  } else {
+    focus = focus >= last ? 1 : focus + 1;
+  }
+  b.Focus = Byte(focus);
+  return b.Focus > b.ButtonCount ? static_cast<std::uint8_t>(b.Focus - b.ButtonCount) : 0;
+}
+
+}  // namespace
+
 void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extended,
                        ButtonResult& result, std::uint8_t& field) {
   InputEvent& event = cx.events.InputEvent;
@@ -217,15 +235,7 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
   } else if ((key == TabKey && !extended) || event.BackTab) {
     if (b.NoTab) return;
     result.NotTab = false;
-    int last = b.ButtonCount + b.FieldCount;
-    int focus = b.Focus;
-    if (event.BackTab) {
-      focus = focus <= 1 ? last : focus - 1;
-    } else {
-      focus = focus >= last ? 1 : focus + 1;
-    }
-    b.Focus = Byte(focus);
-    field = b.Focus > b.ButtonCount ? static_cast<std::uint8_t>(b.Focus - b.ButtonCount) : 0;
+    field = MoveFocusAlongTheRing(b, event.BackTab);
   } else if (enter) {
   } else if (event.AltDown) {
     auto letter = static_cast<std::uint8_t>(AltLetter(cx));

@@ -309,6 +309,48 @@ void HandleScanCode(Context& cx, PickList& list) {
   }
 }
 
+// The bottom frame line scrolls down; with the horizontal arrows its corners scroll sideways.
+void ClickBottomFrame(PickList& list, int column) {
+  list.Key = ScanKeys::Down;
+  list.Extended = true;
+  if (!list.HArrows) return;
+  if (column == list.FrameLeft + 1) list.Key = ScanKeys::Left;
+  if (column == list.FrameLeft + 2) list.Key = ScanKeys::CtrlLeft;
+  if (column == list.FrameRight - 1) list.Key = ScanKeys::Right;
+  if (column == list.FrameRight - 2) list.Key = ScanKeys::CtrlRight;
+  if (list.Key == ScanKeys::CtrlLeft || list.Key == ScanKeys::CtrlRight) list.RedrawAll = true;
+}
+
+// The right frame column: its arrows and, where they are drawn, the page marks.
+void ClickRightFrame(Context& cx, PickList& list, int row) {
+  list.Extended = true;
+  if (row == list.FrameTop + 1) {
+    list.Key = ScanKeys::Up;
+  } else if (row == list.FrameBottom - 1) {
+    list.Key = ScanKeys::Down;
+  } else if (list.ScrollBarOn && row == list.FrameTop + 2) {
+    list.Key = ScanKeys::PgUp;
+  } else if (list.ScrollBarOn && row == list.FrameBottom - 2) {
+    list.Key = ScanKeys::PgDn;
+  }
+  if (list.Key == ScanKeys::PgUp || list.Key == ScanKeys::PgDn) WaitMouseRelease(cx);
+}
+
+// A click on a line moves the bar there; a left double click picks it, a right one takes a word
+// for the search.
+void ClickInList(Context& cx, PickList& list, int row, bool doubleClick, std::uint8_t buttons) {
+  const int target = list.Top + (row - list.ListRow) - 1;
+  if (target < list.Count) {
+    if (target > list.Current) MoveDownTo(cx, list, static_cast<std::int16_t>(target));
+    if (target < list.Current) MoveUpTo(cx, list, static_cast<std::int16_t>(target));
+    if (doubleClick && buttons == LeftButton) {
+      list.Key = Keys::Enter;
+      list.Extended = true;
+    }
+  }
+  if (doubleClick && buttons == RightButton && list.HScroll) TakeWordAt(cx, list);
+}
+
 // The mouse turns frame and bar clicks into keys that the key handling of the same pass carries
 // out, moves the bar to a clicked line, and takes a word for the search.
 void HandleMouse(Context& cx, PickList& list, bool doubleClick, std::int16_t& repeatDelay) {
@@ -324,41 +366,13 @@ void HandleMouse(Context& cx, PickList& list, bool doubleClick, std::int16_t& re
     list.Key = ScanKeys::Up;
     list.Extended = true;
   } else if (row == list.FrameBottom) {
-    list.Key = ScanKeys::Down;
-    list.Extended = true;
-    if (list.HArrows) {
-      if (column == list.FrameLeft + 1) list.Key = ScanKeys::Left;
-      if (column == list.FrameLeft + 2) list.Key = ScanKeys::CtrlLeft;
-      if (column == list.FrameRight - 1) list.Key = ScanKeys::Right;
-      if (column == list.FrameRight - 2) list.Key = ScanKeys::CtrlRight;
-      if (list.Key == ScanKeys::CtrlLeft || list.Key == ScanKeys::CtrlRight) list.RedrawAll = true;
-    }
+    ClickBottomFrame(list, column);
   } else if (column == list.FrameRight) {
-    list.Extended = true;
-    // The page marks answer only where they are drawn.
-    if (row == list.FrameTop + 1) {
-      list.Key = ScanKeys::Up;
-    } else if (row == list.FrameBottom - 1) {
-      list.Key = ScanKeys::Down;
-    } else if (list.ScrollBarOn && row == list.FrameTop + 2) {
-      list.Key = ScanKeys::PgUp;
-    } else if (list.ScrollBarOn && row == list.FrameBottom - 2) {
-      list.Key = ScanKeys::PgDn;
-    }
-    if (list.Key == ScanKeys::PgUp || list.Key == ScanKeys::PgDn) WaitMouseRelease(cx);
+    ClickRightFrame(cx, list, row);
     repeatDelay = 1;
   } else if (column > list.FrameLeft) {
-    const int target = list.Top + (row - list.ListRow) - 1;
-    if (target < list.Count) {
-      if (target > list.Current) MoveDownTo(cx, list, static_cast<std::int16_t>(target));
-      if (target < list.Current) MoveUpTo(cx, list, static_cast<std::int16_t>(target));
-      if (doubleClick && buttons == LeftButton) {
-        list.Key = Keys::Enter;
-        list.Extended = true;
-      }
-    }
+    ClickInList(cx, list, row, doubleClick, buttons);
     repeatDelay = 1;
-    if (doubleClick && buttons == RightButton && list.HScroll) TakeWordAt(cx, list);
   }
 }
 

@@ -130,6 +130,34 @@ bool TextLineSplitter::EndLine(ShortText<255>& line, const std::function<bool()>
   return more;
 }
 
+bool TextLineSplitter::TakeContinuation(std::uint8_t b, ShortText<255>& line) {
+  if (IsContinuation(b)) {
+    codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
+    if (--continuationsLeft_ == 0) KeepCodePoint(line, codePoint_);
+    return true;
+  }
+  // Broken off: the file changed since it was looked at.
+  continuationsLeft_ = 0;
+  Keep(line, '?');
+  return false;
+}
+
+std::size_t TextLineSplitter::OrdinaryRunEnd(std::string_view block, std::size_t end,
+                                             char terminator) const {
+  if (kind_.Utf8) {
+    while (end < block.size() && block[end] != terminator && block[end] != EndOfText &&
+           Byte(block[end]) < 0x80) {
+      ++end;
+    }
+    return end;
+  }
+  const void* stop = std::memchr(block.data() + end, terminator, block.size() - end);
+  const std::size_t next =
+      stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block.data()) : block.size();
+  const void* eot = std::memchr(block.data() + end, EndOfText, next - end);
+  return eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - block.data()) : next;
+}
+
 bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
                             const std::function<bool()>& take) {
   const char terminator = kind_.LineFeedEnds ? LineFeed : CarriageReturn;
@@ -137,16 +165,9 @@ bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
   while (i < block.size() && !stopped_ && !ended_) {
     char c = block[i];
     std::uint8_t b = Byte(c);
-    if (continuationsLeft_ > 0) {
-      if (IsContinuation(b)) {
-        codePoint_ = (codePoint_ << 6) | (b & 0x3Fu);
-        ++i;
-        if (--continuationsLeft_ == 0) KeepCodePoint(line, codePoint_);
-        continue;
-      }
-      // Broken off: the file changed since it was looked at.
-      continuationsLeft_ = 0;
-      Keep(line, '?');
+    if (continuationsLeft_ > 0 && TakeContinuation(b, line)) {
+      ++i;
+      continue;
     }
     if (skipLineFeed_) {
       skipLineFeed_ = false;
@@ -178,20 +199,7 @@ bool TextLineSplitter::Feed(std::string_view block, ShortText<255>& line,
       continue;
     }
     // A run of ordinary bytes up to the next one that needs a look of its own.
-    std::size_t end = i + 1;
-    if (kind_.Utf8) {
-      while (end < block.size() && block[end] != terminator && block[end] != EndOfText &&
-             Byte(block[end]) < 0x80) {
-        ++end;
-      }
-    } else {
-      const void* stop = std::memchr(block.data() + end, terminator, block.size() - end);
-      std::size_t next =
-          stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block.data())
-               : block.size();
-      const void* eot = std::memchr(block.data() + end, EndOfText, next - end);
-      end = eot ? static_cast<std::size_t>(static_cast<const char*>(eot) - block.data()) : next;
-    }
+    const std::size_t end = OrdinaryRunEnd(block, i + 1, terminator);
     lineStarted_ = true;
     atStart_ = false;
     std::size_t room = ShortText<255>::Capacity - line.size();

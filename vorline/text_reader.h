@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -53,6 +54,11 @@ class TextLineSplitter {
   void Keep(ShortText<255>& line, char c);
   void KeepCodePoint(ShortText<255>& line, char32_t codePoint);
   bool EndLine(ShortText<255>& line, const std::function<bool()>& take);
+  // A byte while a UTF-8 sequence is open: true when it continued the sequence; otherwise the
+  // broken sequence is kept as '?' and the byte still has to be read for itself.
+  bool TakeContinuation(std::uint8_t b, ShortText<255>& line);
+  // Where a run of bytes that need no look of their own, from `end` on, stops.
+  std::size_t OrdinaryRunEnd(std::string_view block, std::size_t end, char terminator) const;
 
   TextKind kind_;
   bool stopped_ = false;       // take asked for no more lines

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/dos/dos.h"
@@ -83,13 +84,62 @@ std::string HomeDirectory() {
 
 }  // namespace
 
+namespace {
+
+// One LETTER=DIRECTORY[:KIND] item of the setting; nothing, with the message, when it is wrong.
+std::optional<Drive> ParseDriveItem(std::string_view item, const std::vector<Drive>& drives,
+                                    std::string& message) {
+  std::string shown = QuotedSetting(item);
+  if (item.size() < 3 || item[1] != '=') {
+    message = shown + " is not of the form LETTER=DIRECTORY[:KIND]";
+    return std::nullopt;
+  }
+  const char letter = AsciiCase::Upper(item[0]);
+  if (letter < 'A' || letter > 'Z') {
+    message = shown + " does not begin with a drive letter";
+    return std::nullopt;
+  }
+  const std::string drive = std::string("drive ") + letter + ":";
+  for (const auto& given : drives) {
+    if (given.letter == letter) {
+      message = drive + " is given twice";
+      return std::nullopt;
+    }
+  }
+  std::string_view path = item.substr(2);
+  DriveKind kind = DriveKind::Fixed;
+  if (std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {
+    const std::string_view suffix = path.substr(colon + 1);
+    if (auto named = KindNamed(suffix)) {
+      kind = *named;
+      path = path.substr(0, colon);
+    } else if (LooksLikeKind(suffix) && !ResolvedDirectory(std::string(path))) {
+      // A word after the last colon of a directory that does not exist was meant as a kind.
+      message = drive + " has the unknown kind " + QuotedSetting(suffix) +
+                " (fixed, cdrom, removable or network)";
+      return std::nullopt;
+    }
+  }
+  // A removable drive may have no directory: a drive without a medium.
+  if (path.empty() && kind == DriveKind::Removable) return Drive{letter, std::string(), kind};
+  if (path.empty() || path[0] != '/') {
+    message = "the directory of " + drive + " must be an absolute path, not " + QuotedSetting(path);
+    return std::nullopt;
+  }
+  auto root = ResolvedDirectory(std::string(path));
+  if (!root) {
+    message = "the directory " + QuotedSetting(path) + " of " + drive +
+              " does not exist or is not a directory";
+    return std::nullopt;
+  }
+  return Drive{letter, *root, kind};
+}
+
+}  // namespace
+
 std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::string& error) {
   error.clear();
   std::vector<Drive> drives;
-  auto fail = [&](const std::string& message) {
-    error = "VOR_DRIVES: " + message;
-    return std::nullopt;
-  };
   std::size_t start = 0;
   while (start <= setting.size()) {
     std::size_t end = setting.find(';', start);
@@ -97,44 +147,18 @@ std::optional<std::vector<Drive>> ParseDriveMap(std::string_view setting, std::s
     std::string_view item = setting.substr(start, end - start);
     start = end + 1;
     if (item.empty()) continue;
-    std::string shown = QuotedSetting(item);
-    if (item.size() < 3 || item[1] != '=')
-      return fail(shown + " is not of the form LETTER=DIRECTORY[:KIND]");
-    char letter = item[0];
-    letter = AsciiCase::Upper(letter);
-    if (letter < 'A' || letter > 'Z') return fail(shown + " does not begin with a drive letter");
-    for (const auto& drive : drives)
-      if (drive.letter == letter) return fail(std::string("drive ") + letter + ": is given twice");
-    std::string_view path = item.substr(2);
-    DriveKind kind = DriveKind::Fixed;
-    if (std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {
-      const std::string_view suffix = path.substr(colon + 1);
-      if (auto named = KindNamed(suffix)) {
-        kind = *named;
-        path = path.substr(0, colon);
-      } else if (LooksLikeKind(suffix) && !ResolvedDirectory(std::string(path))) {
-        // A word after the last colon of a directory that does not exist was meant as a kind.
-        return fail(std::string("drive ") + letter + ": has the unknown kind " +
-                    QuotedSetting(suffix) + " (fixed, cdrom, removable or network)");
-      }
+    std::string message;
+    auto drive = ParseDriveItem(item, drives, message);
+    if (!drive) {
+      error = "VOR_DRIVES: " + message;
+      return std::nullopt;
     }
-    // A removable drive may have no directory: a drive without a medium.
-    if (path.empty() && kind == DriveKind::Removable) {
-      drives.push_back({letter, std::string(), kind});
-      if (end == setting.size()) break;
-      continue;
-    }
-    if (path.empty() || path[0] != '/')
-      return fail(std::string("the directory of drive ") + letter +
-                  ": must be an absolute path, not " + QuotedSetting(path));
-    auto root = ResolvedDirectory(std::string(path));
-    if (!root)
-      return fail("the directory " + QuotedSetting(path) + " of drive " + letter +
-                  ": does not exist or is not a directory");
-    drives.push_back({letter, *root, kind});
-    if (end == setting.size()) break;
+    drives.push_back(std::move(*drive));
   }
-  if (drives.empty()) return fail("no drive is given");
+  if (drives.empty()) {
+    error = "VOR_DRIVES: no drive is given";
+    return std::nullopt;
+  }
   std::sort(drives.begin(), drives.end(),
             [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
   return drives;
