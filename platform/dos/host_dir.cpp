@@ -32,6 +32,51 @@ std::string JoinHost(const std::string& directory, std::string_view name) {
   return path;
 }
 
+namespace {
+
+// The listing of the directory scanned last, with what identified its state when it was read.
+// A name that does not exist yet (every file a copy creates) is looked up more than once before
+// it is created; each look would otherwise read the whole directory again.
+struct ListedDirectory {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  timespec modified{};
+  std::vector<std::string> names;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names of directory, read again unless the directory is the one listed last and has not
+// changed since: any entry added, removed or renamed changes its change time. The state is taken
+// before the listing is read, so a change made while it is read makes the next look read again.
+const std::vector<std::string>* DirectoryListing(const std::string& directory, int& errorNumber) {
+  thread_local ListedDirectory last;
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) {
+    errorNumber = errno;
+    last.path.clear();
+    return nullptr;
+  }
+  if (last.path == directory && last.device == status.st_dev && last.inode == status.st_ino &&
+      SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim)) {
+    return &last.names;
+  }
+  last.path.clear();
+  if (!ListHostDirectory(directory, last.names, errorNumber)) return nullptr;
+  last.path = directory;
+  last.device = status.st_dev;
+  last.inode = status.st_ino;
+  last.changed = status.st_ctim;
+  last.modified = status.st_mtim;
+  return &last.names;
+}
+
+}  // namespace
+
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
                                          int& errorNumber) {
   errorNumber = 0;
@@ -41,8 +86,9 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
       lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
     return direct;
 
-  std::vector<std::string> names;
-  if (!ListHostDirectory(directory, names, errorNumber)) return std::nullopt;
+  const std::vector<std::string>* listed = DirectoryListing(directory, errorNumber);
+  if (!listed) return std::nullopt;
+  const std::vector<std::string>& names = *listed;
   const std::string* exact = nullptr;
   const std::string* folded = nullptr;
   for (const auto& name : names) {

@@ -33,6 +33,26 @@ TEST_F(DosPaths, NamesResolveWithoutRegardToCaseExactFirst) {
   EXPECT_EQ(d.ResolveHost("Q:\\FILE", host), DosError::InvalidDrive);
 }
 
+// A name looked up and not found is found once another program has made it, in whatever case,
+// and is gone again once removed or renamed: the directory is never answered from an old reading.
+TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
+  MakeHostDir("c/INST");
+  WriteHost("c/INST/other.txt", "");
+  Dos& d = MakeDos();
+  std::string host;
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\FILE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/FILE.TXT"));
+  WriteHost("c/INST/file.txt", "made meanwhile");
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\FILE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/file.txt"));
+  std::filesystem::rename(Host("c/INST/file.txt"), Host("c/INST/File.Txt"));
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\FILE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/File.Txt"));
+  std::filesystem::remove(Host("c/INST/File.Txt"));
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\FILE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/FILE.TXT"));
+}
+
 // The accented letters of a host name fold only into their own capitals.
 TEST_F(DosPaths, AccentedNamesOpenOnlyUnderTheirOwnLetter) {
   WriteHost("c/\xC3\xBC.txt", "u-umlaut");     // ü.txt
