@@ -75,6 +75,7 @@ int Dos::Create(std::string_view path, DosFile& file) {
   DriveKind kind = resolved.drive->kind;
   int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  if (!resolved.exists) NoteHostEntryMade(resolved.parent, resolved.hostName);
   file = DosFile{};
   file.fd = fd;
   file.kind = kind;

@@ -46,6 +46,8 @@ struct ListedDirectory {
   std::vector<std::string> names;
 };
 
+thread_local ListedDirectory lastListed;
+
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -54,7 +56,7 @@ bool SameTime(const timespec& a, const timespec& b) {
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
 // before the listing is read, so a change made while it is read makes the next look read again.
 const std::vector<std::string>* DirectoryListing(const std::string& directory, int& errorNumber) {
-  thread_local ListedDirectory last;
+  ListedDirectory& last = lastListed;
   struct stat status;
   if (stat(directory.c_str(), &status) != 0) {
     errorNumber = errno;
@@ -76,6 +78,20 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
 }
 
 }  // namespace
+
+void NoteHostEntryMade(const std::string& directory, const std::string& name) {
+  ListedDirectory& last = lastListed;
+  if (last.path != directory) return;
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0 || status.st_dev != last.device ||
+      status.st_ino != last.inode) {
+    last.path.clear();
+    return;
+  }
+  last.names.push_back(name);
+  last.changed = status.st_ctim;
+  last.modified = status.st_mtim;
+}
 
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
                                          int& errorNumber) {

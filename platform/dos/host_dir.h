@@ -24,3 +24,8 @@ bool ListHostDirectory(const std::string& directory, std::vector<std::string>& n
 // does; errorNumber is then the errno of reading the directory, or 0.
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
                                          int& errorNumber);
+
+// Says that this program has just made the entry name in directory, which a lookup a moment
+// before found missing: the listing kept of that directory takes the name and the directory's
+// new state instead of being read again for the next name.
+void NoteHostEntryMade(const std::string& directory, const std::string& name);

@@ -51,6 +51,16 @@ TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
   std::filesystem::remove(Host("c/INST/File.Txt"));
   ASSERT_EQ(d.ResolveHost("C:\\INST\\FILE.TXT", host), 0);
   EXPECT_EQ(host, Host("c/INST/FILE.TXT"));
+  // A file this program makes is found in any case at once; one made after it by another
+  // program as well.
+  DosFile file;
+  ASSERT_EQ(d.Create("C:\\INST\\MADE.TXT", file), 0);
+  d.Close(file);
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\made.txt", host), 0);
+  EXPECT_EQ(host, Host("c/INST/MADE.TXT"));
+  WriteHost("c/INST/later.txt", "");
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\LATER.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/later.txt"));
 }
 
 // The accented letters of a host name fold only into their own capitals.
