@@ -24,10 +24,18 @@ void OpenProgressWindow(Setup& sx) {
   WriteCentred(cx, 12, "target:");
 }
 
+// Whether an entry of that name is there, however long its path: FileExists answers no for a name
+// of more than 79 characters, and a long installation directory or a long host name would then
+// have an existing file replaced without the question.
+bool EntryExists(Context& cx, std::string_view path) {
+  std::uint8_t attr = 0;
+  return cx.pc.dos.GetFAttr(path, attr) == 0;
+}
+
 void RemoveConfigFile(Setup& sx) {
   Context& cx = sx.cx;
   std::string name = sx.InstallDirectory.str() + "\\vor_.cfg";
-  if (!FileExists(cx, name)) return;
+  if (!EntryExists(cx, name)) return;
   if (cx.pc.dos.SetFAttr(name, DosAttr::Archive) != 0 || cx.pc.dos.Erase(name) != 0) Beep(cx);
 }
 
@@ -66,7 +74,7 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
   // The installation directory is never the source directory itself (the dialogue refuses it
   // however it is named), so the same text is the only way a file could be copied onto itself.
   if (UpperCase(source) == UpperCase(target)) return CopyResult::SameName;
-  if (FileExists(cx, target)) {
+  if (EntryExists(cx, target)) {
     cx.msgbox.NextAlert = true;
     if (!sx.CopyAllMode) {
       cx.msgbox.NextCancelLabel = " ~CopyAll";
