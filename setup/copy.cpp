@@ -32,6 +32,17 @@ bool EntryExists(Context& cx, std::string_view path) {
   return cx.pc.dos.GetFAttr(path, attr) == 0;
 }
 
+// Whether the source lies on a CD-ROM. The drive table knows a CD-ROM drive only from the CD-ROM
+// extensions; a CD-ROM drive of the drive map can be read without them here (VOR_MSCDEX=0.0),
+// and its files, all read-only, would otherwise make read-only copies.
+bool SourceIsCdrom(Setup& sx) {
+  if (sx.SourceDirectory.empty()) return false;
+  char letter = sx.SourceDirectory[0];
+  if (IsCdromLetter(sx.cx, letter)) return true;
+  const Drive* drive = sx.cx.pc.dos.FindDrive(letter);
+  return drive != nullptr && drive->kind == DriveKind::Cdrom;
+}
+
 void RemoveConfigFile(Setup& sx) {
   Context& cx = sx.cx;
   std::string name = sx.InstallDirectory.str() + "\\vor_.cfg";
@@ -92,7 +103,7 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
 void CopyAllFiles(Setup& sx) {
   Context& cx = sx.cx;
   sx.FilesCopied = true;
-  bool cdrom = !sx.SourceDirectory.empty() && IsCdromLetter(cx, sx.SourceDirectory[0]);
+  bool cdrom = SourceIsCdrom(sx);
   OpenProgressWindow(sx);
   if (sx.SourceDirectory.view().ends_with('\\')) {
     sx.SourceDirectory = sx.SourceDirectory.view().substr(0, sx.SourceDirectory.size() - 1);

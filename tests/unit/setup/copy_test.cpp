@@ -138,6 +138,24 @@ TEST_F(SetupCopy, LongTargetPathsAskBeforeReplacing) {
   EXPECT_FALSE(std::filesystem::exists(m.HostPath(directory + "/vor_.cfg")));
 }
 
+// Without the CD-ROM extensions the CD-ROM drive is still read, and its files still arrive
+// writable.
+TEST(SetupCopyWithoutCdExtensions, CopiesFromACdromAreNotReadOnly) {
+  TestMachine m{SetupMachine({0, 0})};
+  ::Setup sx{m.cx};
+  StartToolkit(m.cx, StartOrder::MouseLast);
+  ShowSetupScreen(sx);
+  m.WriteFile("VOR/VOR.EXE", "browser", 'D');
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\VOR"), 0);
+  sx.SourceDirectory = "D:\\VOR";
+  sx.InstallDirectory = "C:\\VOR";
+  CopyAllFiles(sx);
+  EXPECT_EQ(m.ReadFile("VOR/VOR.EXE"), "browser");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(m.pc.dos.GetFAttr("C:\\VOR\\VOR.EXE", attr), 0);
+  EXPECT_EQ(attr, DosAttr::Archive);
+}
+
 TEST_F(SetupCopy, ProgressRowsTellWhatBecameOfEachFile) {
   m.WriteFile("X", "", 'E');
   ShowProgress(sx, CopyResult::Copied, "D:\\VOR\\VOR.EXE", "C:\\GAMES\\VOR\\VOR.EXE");
