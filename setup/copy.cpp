@@ -24,12 +24,12 @@ void OpenProgressWindow(Setup& sx) {
   WriteCentred(cx, 12, "target:");
 }
 
-// Whether an entry of that name is there, however long its path: FileExists answers no for a name
-// of more than 79 characters, and a long installation directory or a long host name would then
-// have an existing file replaced without the question.
+// FileExists for a path of any length: FileExists answers no for a name of more than 79
+// characters, and a long installation directory or a long host name would then have an existing
+// file replaced without the question.
 bool EntryExists(Context& cx, std::string_view path) {
-  std::uint8_t attr = 0;
-  return cx.pc.dos.GetFAttr(path, attr) == 0;
+  SearchRec search;
+  return cx.pc.dos.FindFirst(path, DosAttr::AnyFile, search) == 0;
 }
 
 // Whether the source lies on a CD-ROM. The drive table knows a CD-ROM drive only from the CD-ROM
