@@ -24,10 +24,29 @@ void OpenProgressWindow(Setup& sx) {
   WriteCentred(cx, 12, "target:");
 }
 
+// FileExists for a path of any length: FileExists answers no for a name of more than 79
+// characters, and a long installation directory or a long host name would then have an existing
+// file replaced without the question.
+bool EntryExists(Context& cx, std::string_view path) {
+  SearchRec search;
+  return cx.pc.dos.FindFirst(path, DosAttr::AnyFile, search) == 0;
+}
+
+// Whether the source lies on a CD-ROM. The drive table knows a CD-ROM drive only from the CD-ROM
+// extensions; a CD-ROM drive of the drive map can be read without them here (VOR_MSCDEX=0.0),
+// and its files, all read-only, would otherwise make read-only copies.
+bool SourceIsCdrom(Setup& sx) {
+  if (sx.SourceDirectory.empty()) return false;
+  char letter = sx.SourceDirectory[0];
+  if (IsCdromLetter(sx.cx, letter)) return true;
+  const Drive* drive = sx.cx.pc.dos.FindDrive(letter);
+  return drive != nullptr && drive->kind == DriveKind::Cdrom;
+}
+
 void RemoveConfigFile(Setup& sx) {
   Context& cx = sx.cx;
   std::string name = sx.InstallDirectory.str() + "\\vor_.cfg";
-  if (!FileExists(cx, name)) return;
+  if (!EntryExists(cx, name)) return;
   if (cx.pc.dos.SetFAttr(name, DosAttr::Archive) != 0 || cx.pc.dos.Erase(name) != 0) Beep(cx);
 }
 
@@ -66,7 +85,7 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
   // The installation directory is never the source directory itself (the dialogue refuses it
   // however it is named), so the same text is the only way a file could be copied onto itself.
   if (UpperCase(source) == UpperCase(target)) return CopyResult::SameName;
-  if (FileExists(cx, target)) {
+  if (EntryExists(cx, target)) {
     cx.msgbox.NextAlert = true;
     if (!sx.CopyAllMode) {
       cx.msgbox.NextCancelLabel = " ~CopyAll";
@@ -84,7 +103,7 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
 void CopyAllFiles(Setup& sx) {
   Context& cx = sx.cx;
   sx.FilesCopied = true;
-  bool cdrom = !sx.SourceDirectory.empty() && IsCdromLetter(cx, sx.SourceDirectory[0]);
+  bool cdrom = SourceIsCdrom(sx);
   OpenProgressWindow(sx);
   if (sx.SourceDirectory.view().ends_with('\\')) {
     sx.SourceDirectory = sx.SourceDirectory.view().substr(0, sx.SourceDirectory.size() - 1);

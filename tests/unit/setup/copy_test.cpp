@@ -118,6 +118,44 @@ TEST_F(SetupCopy, CopiesFromTheRootOfACdrom) {
   EXPECT_EQ(attr, DosAttr::Archive);
 }
 
+// Paths beyond 79 characters (a long installation directory, long host names) are treated as
+// the short ones: an existing target brings the question, and vor_.cfg is removed.
+TEST_F(SetupCopy, LongTargetPathsAskBeforeReplacing) {
+  std::string directory = "The installation directory of the browser, with a name as long as this";
+  std::string name = "Release notes.txt";
+  m.WriteFile("VOR/" + name, "new", 'E');
+  m.WriteFile("VOR/vor_.cfg", "config", 'E');
+  m.WriteFile(directory + "/" + name, "old, kept");
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\" + directory;
+  ASSERT_GT(sx.InstallDirectory.size() + std::string_view("\\vor_.cfg").size(), 79u);
+  m.console.Alt('s');  // SkipFile
+
+  CopyAllFiles(sx);
+
+  EXPECT_TRUE(m.console.ScriptDone());
+  EXPECT_EQ(m.ReadFile(directory + "/" + name), "old, kept");
+  EXPECT_FALSE(std::filesystem::exists(m.HostPath(directory + "/vor_.cfg")));
+}
+
+// Without the CD-ROM extensions the CD-ROM drive is still read, and its files still arrive
+// writable.
+TEST(SetupCopyWithoutCdExtensions, CopiesFromACdromAreNotReadOnly) {
+  TestMachine m{SetupMachine({0, 0})};
+  ::Setup sx{m.cx};
+  StartToolkit(m.cx, StartOrder::MouseLast);
+  ShowSetupScreen(sx);
+  m.WriteFile("VOR/VOR.EXE", "browser", 'D');
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\VOR"), 0);
+  sx.SourceDirectory = "D:\\VOR";
+  sx.InstallDirectory = "C:\\VOR";
+  CopyAllFiles(sx);
+  EXPECT_EQ(m.ReadFile("VOR/VOR.EXE"), "browser");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(m.pc.dos.GetFAttr("C:\\VOR\\VOR.EXE", attr), 0);
+  EXPECT_EQ(attr, DosAttr::Archive);
+}
+
 TEST_F(SetupCopy, ProgressRowsTellWhatBecameOfEachFile) {
   m.WriteFile("X", "", 'E');
   ShowProgress(sx, CopyResult::Copied, "D:\\VOR\\VOR.EXE", "C:\\GAMES\\VOR\\VOR.EXE");
