@@ -141,6 +141,10 @@ void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& r
     }
     if (form.Command == FormCommand::GetDirInfo) {
       GetDirInfo(vx, remark);
+      // A line picked with the mouse, or the viewer left by a press outside it, leaves that
+      // press held: the remark's edit line would take it for a click outside the field and end
+      // at once, so that the focus left the remark.
+      WaitMouseRelease(cx);
       form.Field = FormField::Remark;
       bar.Focus = 4;
       DrawButtons(cx, bar);

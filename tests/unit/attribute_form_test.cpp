@@ -162,3 +162,37 @@ TEST_F(Form, APickedLineThatReadsNoFileCountsAsNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The press that picks a line, or ends the viewer outside its window, is still held when the
+// form takes over again: it belongs to the viewer, and the remark keeps the focus for typing.
+TEST_F(Form, APickByMouseLeavesTheFocusInTheRemark) {
+  m.WriteFile("GAMES/FILE_ID.DIZ", "first\r\nsecond\r\nthird\r\n");
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> pick;
+    const char* picked;
+  } cases[] = {
+      // A double click on the third line, row 8, held for a tenth of a second.
+      {"double click on a line",
+       [](SimConsole& c) { c.Click(20, 8).Step(50).Press(20, 8).Step(100).Release(20, 8); },
+       "third"},
+      // A press outside the window, far from the remark field.
+      {"press outside the window",
+       [](SimConsole& c) { c.Key(Scan::Down).Step(10).Press(3, 20).Step(100).Release(3, 20); },
+       "second"},
+  };
+  for (const Case& c : cases) {
+    remark = "Old remark";
+    vx.SearchDirectory = vx.StartDirectory;
+    m.console.Alt('g').Step(10);
+    c.pick(m.console);
+    // Right keeps the picked text; the typed letters then go to its end.
+    m.console.Step(10).Key(Scan::End).Type("!").Alt('o');
+    Run();
+    EXPECT_EQ(remark.view(), std::string(c.picked) + "!") << c.name;
+  }
+}
+
+}  // namespace
