@@ -165,8 +165,12 @@ ShortText<255> ReadSourceDirectory(Context& cx) {
 bool SamePath(Context& cx, std::string_view a, std::string_view b) {
   if (UpperCase(a) == UpperCase(b)) return true;
   std::string hostA, hostB;
-  return cx.pc.dos.ResolveHost(a, hostA) == 0 && cx.pc.dos.ResolveHost(b, hostB) == 0 &&
-         hostA == hostB;
+  if (cx.pc.dos.ResolveHost(a, hostA) == 0 && cx.pc.dos.ResolveHost(b, hostB) == 0 &&
+      hostA == hostB)
+    return true;
+  // One directory reached by two host paths (a bind mount): copying onto it would delete the
+  // source files as they are overwritten.
+  return cx.pc.dos.SameEntry(a, b);
 }
 
 void ShowSetupScreen(Setup& sx) {

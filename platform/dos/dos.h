@@ -202,6 +202,9 @@ class Dos {
   std::optional<std::string> ToDosPath(const std::string& hostPath) const;
   // The host path a DOS path resolves to (for tests and diagnostics); the DOS error otherwise.
   int ResolveHost(std::string_view path, std::string& hostPath) const;
+  // Both paths name one existing file or directory, by whatever way each reaches it (another
+  // drive, a link, a bind mount): the host's device and inode numbers are the same.
+  bool SameEntry(std::string_view a, std::string_view b) const;
 
  private:
   int DriveIndex(char letter) const;  // index into drives_, -1 when unmapped

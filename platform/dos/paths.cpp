@@ -271,6 +271,13 @@ int Dos::ResolveHost(std::string_view path, std::string& hostPath) const {
   return error;
 }
 
+bool Dos::SameEntry(std::string_view a, std::string_view b) const {
+  ResolvedPath first, second;
+  if (Resolve(a, first) != 0 || Resolve(b, second) != 0 || !first.exists || !second.exists)
+    return false;
+  return first.status.st_dev == second.status.st_dev && first.status.st_ino == second.status.st_ino;
+}
+
 std::optional<std::string> Dos::ToDosPath(const std::string& hostPath) const {
   auto place = LocateOnDrives(drives_, hostPath);
   if (!place) return std::nullopt;

@@ -1,6 +1,8 @@
 // The installer's copy of a whole directory and its driver checks on the test machine: C: the
 // fixed target, D: a CD-ROM and E: a fixed source.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -242,6 +244,22 @@ TEST_F(SetupCopy, SamePathSeesThroughCaseAndDots) {
   EXPECT_TRUE(SamePath(m.cx, "E:\\VOR", "E:\\ALIAS"));
   EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "C:\\VOR"));
   EXPECT_FALSE(SamePath(m.cx, "E:\\VOR", "E:\\VOR2"));
+}
+
+// A directory mounted a second time elsewhere is the same directory: installing into it would
+// overwrite the source files with themselves.
+TEST_F(SetupCopy, SamePathSeesThroughABindMount) {
+  m.WriteFile("VOR/A.TXT", "a", 'E');
+  m.WriteFile("MNT/KEEP.TXT", "", 'C');
+  const std::string mountPoint = m.HostPath("MNT", 'C');
+  if (geteuid() != 0 ||
+      mount(m.HostPath("VOR", 'E').c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "a bind mount needs root";
+  const bool same = SamePath(m.cx, "E:\\VOR", "C:\\MNT");
+  const bool other = SamePath(m.cx, "E:\\VOR", "C:\\");
+  umount(mountPoint.c_str());
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(other);
 }
 
 }  // namespace
