@@ -24,9 +24,14 @@ SimConsole& ClickAt(SimConsole& c, int column, int row) {
   return c.Press(column, row).Step(20).Release(column, row).Step(20);
 }
 
+// tests/golden, from tests/unit/toolkit.
+std::filesystem::path GoldenPath(const char* name) {
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "golden" /
+         name;
+}
+
 std::string Golden(const char* name) {
-  auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / name;
-  std::ifstream file(path);
+  std::ifstream file(GoldenPath(name));
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
@@ -92,9 +97,7 @@ TEST_F(MsgBoxTest, AskYesNoOnTheColourScreen) {
   console().Enter();
   EXPECT_TRUE(AskYesNo(cx(), "", "Overwrite the file?", ""));
   if (getenv("VOR_WRITE_GOLDEN")) {
-    std::ofstream(std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" /
-                  "askyesno_25.txt")
-        << Shown(Seen(), 6, 18);
+    std::ofstream(GoldenPath("askyesno_25.txt")) << Shown(Seen(), 6, 18);
   }
   EXPECT_EQ(Shown(Seen(), 6, 18), Golden("askyesno_25.txt"));
   const VideoMemory& v = Seen();
