@@ -245,7 +245,10 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
     b.Focus = b.HitButton;
   } else {
     if (!extended) return;
-    b.HitButton = FindButton(b, [&](const Button& x) { return x.ScanKey == key; });
+    // Scan key 0 is a button without one. A mouse event comes with key 0 and the extended flag
+    // of the key before it, and must not match those.
+    b.HitButton =
+        FindButton(b, [&](const Button& x) { return x.ScanKey != 0 && x.ScanKey == key; });
     if (b.HitButton == 0 || b.HitButton == b.Focus) return;
     b.Focus = b.HitButton;
   }

@@ -185,7 +185,8 @@ bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::
                  std::uint8_t& key) {
   InputEvent& event = cx.events.InputEvent;
   if (event.Buttons != LeftButton) return false;
-  if (c < f.x - 1 || c > f.x + f.width + 1 || r < f.y - 1 || r > f.y + 1) {
+  const bool away = c < f.x - 1 || c > f.x + f.width + 1 || r < f.y - 1 || r > f.y + 1;
+  if (away) {
     EndAtFieldStart(cx, f);
     key = Key::Esc;
     e.LastExtended = false;
@@ -193,7 +194,9 @@ bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::
   if (r != f.y) return false;
   if (f.x < c && c <= f.x + f.width) e.CursorColumn = static_cast<std::uint8_t>(c - f.x);
   e.Fresh = false;
-  if (event.Dragging) {
+  // A drag that has run on beyond the frame ends the run as the click away it is: turned into a
+  // cursor key, it would keep the run going with the cursor already hidden.
+  if (event.Dragging && !away) {
     e.DragActive = true;
     event.ShiftDown = true;
     e.LastExtended = true;

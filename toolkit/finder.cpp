@@ -72,6 +72,9 @@ void RunFinder(Context& cx, TextEntry& dialog, std::uint8_t& mode, EditText& tex
   }
   mode = key == EscKey ? FinderCancelled : result.Id;
   if (key == FinderAlways || key == FinderExact || key == EnterKey) text = local;
+  // A click away from the field that cancelled the finder is the finder's: the list under it
+  // must not take the same press as a click of its own.
+  if (cx.events.InputEvent.Buttons != 0) WaitMouseRelease(cx);
   CloseHelpLine(cx, t);
   CloseWindow(cx, t);
   ApplyColourScheme(cx, t.Colours);

@@ -127,7 +127,11 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
     WaitEvent(cx, column, row, key, extended);
     bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
-    if (PointerDownOutside(cx, m, pressed)) key = EscKey;
+    if (PointerDownOutside(cx, m, pressed)) {
+      key = EscKey;
+      // The click is the box's: what lies under the box must not take the same press.
+      WaitMouseRelease(cx);
+    }
     if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
         result.Id == LastButtonId) {
       break;
@@ -271,6 +275,9 @@ void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
   }
   cancelled = key == EscKey;
   if (key == EnterKey) text = local;
+  // A click away from the field that cancelled the dialog is the dialog's: what lies under it
+  // must not take the same press.
+  if (cx.events.InputEvent.Buttons != 0) WaitMouseRelease(cx);
   CloseHelpLine(cx, t);
   CloseWindow(cx, t);
   ApplyColourScheme(cx, t.Colours);

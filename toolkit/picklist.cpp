@@ -346,6 +346,9 @@ void ClickInList(Context& cx, PickList& list, int row, bool doubleClick, std::ui
     if (doubleClick && buttons == LeftButton) {
       list.Key = Keys::Enter;
       list.Extended = true;
+      // The run ends with this pass: whatever runs next must not take the second press, still
+      // held, as a click of its own.
+      WaitMouseRelease(cx);
     }
   }
   if (doubleClick && buttons == RightButton && list.HScroll) TakeWordAt(cx, list);

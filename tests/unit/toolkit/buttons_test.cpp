@@ -207,6 +207,23 @@ TEST_F(ButtonsTest, KeysThatChooseOrMoveTheFocus) {
   }
 }
 
+// A dialog keeps the extended flag from one event to the next, and a mouse event leaves it as the
+// last key set it. A right click after an arrow key is still no scan key: buttons without one
+// (scan key 0) must not take the focus.
+TEST_F(ButtonsTest, AClickAfterAnExtendedKeyMovesNoFocus) {
+  ThreeButtons();
+  console().Key(Scan::Right).Click(60, 20, RightButton).Step(20).Click(25, 10, RightButton);
+  bool extended = false;
+  for (int event = 0; event < 3; ++event) {
+    std::uint8_t column = 0, row = 0, key = 0, field = 0;
+    WaitEvent(s.m.cx, column, row, key, extended);
+    ButtonResult result;
+    HandleButtonEvent(s.m.cx, b, key, extended, result, field);
+    EXPECT_EQ(result.Id, 0);
+    EXPECT_EQ(b.Focus, 1);
+  }
+}
+
 TEST_F(ButtonsTest, MouseChoosesOnReleaseOverTheButton) {
   ThreeButtons();
   ClickAt(console(), 36, 10);

@@ -215,6 +215,19 @@ TEST_F(EditLineTest, DragAlongTheFieldMarksAndScrollsAtTheEnd) {
   EXPECT_EQ(s.m.Attr(30, 5), MarkedAttr);
 }
 
+// A drag that runs on along the row beyond the field's frame is the left button down away from
+// the field, as a click there: the run ends as Esc. It used to turn into a cursor key, so the run
+// went on with the cursor already hidden.
+TEST_F(EditLineTest, ADragBeyondTheFieldsFrameEndsAsEsc) {
+  text = "abc";
+  console().Press(15, 5).Step(20);
+  for (int column = 16; column <= 18; ++column) console().Move(column, 5).Step(20);
+  console().Move(32, 5).Step(200).Release(32, 5).Step(20).Enter();
+  EXPECT_EQ(Run(10, 5, 20), 27);
+  EXPECT_FALSE(e.LastExtended);
+  WaitMouseRelease(s.m.cx);
+}
+
 // Whatever arrives, the line writes only its own cells, keeps its text within 255 characters and
 // its cursor inside the field and the text.
 TEST_F(EditLineTest, RandomKeysAndClicksKeepTheInvariants) {

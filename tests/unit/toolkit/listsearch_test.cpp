@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -312,4 +313,29 @@ TEST_F(ListSearchTest, TheFinderGivesTextAndModeOrCancelsTheSearch) {
   EXPECT_EQ(list.Current, 0);
   EXPECT_EQ(m.cx.listSearch.LastSearchMode, SearchModes::Exact);
   EXPECT_EQ(m.cx.listSearch.SearchText, " ");
+}
+
+// A click that closes a box over the list is the box's own: the list under it, still waiting,
+// does not take the same press as a click outside its frame, which would end it and pick a line.
+TEST_F(ListSearchTest, TheClickThatClosesABoxOverTheListDoesNotReachTheList) {
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> openBox;
+  };
+  const Case cases[] = {
+      {"finder cancelled by a click beside it",
+       [](SimConsole& c) { c.Click(14, 6, RightButton).Click(14, 6, RightButton).Step(100); }},
+      {"message box cancelled by a click beside it", [](SimConsole& c) { c.Ctrl('l').Step(500); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Lines({"see (word) here", "nothing"});
+    m.cx.listSearch.SearchText = "zzz";  // not found from the first line: "Search complete"
+    c.openBox(m.console);
+    // Held a moment, as a hand clicks, on a cell outside the box and outside the list's frame.
+    m.console.Press(40, 22).Step(100).Release(40, 22).Step(100).Esc();
+    EXPECT_EQ(RunList(), 27) << c.name;
+    EXPECT_TRUE(m.console.ScriptDone()) << c.name;
+  }
 }

@@ -370,6 +370,20 @@ TEST_F(MsgBoxTest, AskTextAcceptsWithEnterAndKeepsTheTextOnEsc) {
   EXPECT_EQ(v.Char(55, 8), 191);
 }
 
+// The press that cancels the dialog is its own: the dialog waits for its release, so the next
+// one does not start with the same press and end at once.
+TEST_F(MsgBoxTest, AClickThatCancelsATextEntryDoesNotReachTheNextDialog) {
+  console().Type("Z").Step(20).Press(5, 3).Step(100).Release(5, 3).Step(20).Type("Y").Enter();
+  EditText first = "C:\\OLD", second = "C:\\OLD";
+  bool cancelled = false;
+  AskText(cx(), first, "Install to", 30, cancelled);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(first.str(), "C:\\OLD");
+  AskText(cx(), second, "Install to", 30, cancelled);
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(second.str(), "Y");
+}
+
 TEST_F(MsgBoxTest, AWideTextEntryIsCentredAndLimited) {
   EditText text = "";
   bool cancelled = true;

@@ -154,6 +154,18 @@ TEST_F(PickListTest, ClicksMoveSelectOrLeave) {
   EXPECT_EQ(list.Result, "Line 4");
 }
 
+// A double click that picks a line ends the run only when it is let go: whatever runs next (the
+// form's group under the viewer) would otherwise take the held second press as its own click.
+TEST_F(PickListTest, ADoubleClickThatPicksALineIsLetGoFirst) {
+  NumberedLines(10);
+  m.console.Click(15, 9).Press(15, 9).Step(200).Release(15, 9).Step(20).Enter();
+  EXPECT_EQ(RunList(), 13);
+  EXPECT_EQ(list.Result, "Line 3");
+  Reset();
+  EXPECT_EQ(RunList(), 13);
+  EXPECT_EQ(list.Result, "Line 0");
+}
+
 TEST_F(PickListTest, HoldingOnTheDownArrowRepeatsButThePageMarkTurnsOnePage) {
   NumberedLines(100);
   // The arrow is on the bar column's second row from the bottom.
