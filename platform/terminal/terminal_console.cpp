@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_settings.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelay
   // ignores it.
   presenter_.SetSynchronizedOutput(!linuxConsole_);
   presenter_.SetLinuxConsole(linuxConsole_);
+  presenter_.SetEraseInPenColours(ErasesInPenColours(std::getenv("STY"), std::getenv("TMUX")));
 }
 
 int TerminalConsole::TerminationSignal() const {

@@ -11,6 +11,10 @@ namespace {
 constexpr int DefaultEscDelayMs = 30;
 constexpr int MaxEscDelayMs = 10000;
 
+bool UnderGnuScreen(const char* sty, const char* tmux) {
+  return sty != nullptr && *sty != '\0' && (tmux == nullptr || *tmux == '\0');
+}
+
 }  // namespace
 
 std::optional<int> ParseEscDelay(const char* value, std::string& error) {
@@ -40,7 +44,10 @@ bool CanShowFullScreen(const char* term, std::string& error) {
 
 bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux) {
   if (!mouseSetting) return false;
-  const bool underScreen = sty != nullptr && *sty != '\0' && (tmux == nullptr || *tmux == '\0');
   const bool askedFor = vorMouse != nullptr && *vorMouse != '\0';
-  return !underScreen || askedFor;
+  return !UnderGnuScreen(sty, tmux) || askedFor;
+}
+
+bool ErasesInPenColours(const char* sty, const char* tmux) {
+  return !UnderGnuScreen(sty, tmux);
 }

@@ -16,3 +16,8 @@ bool CanShowFullScreen(const char* term, std::string& error);
 // holds a lone Esc back while the mouse reports, so that Esc arrives glued to the next key: there
 // the mouse is off unless VOR_MOUSE asks for it by name.
 bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux);
+
+// Whether the terminal erases in the current background colour. GNU screen (STY set, not inside
+// tmux) does so only when told to (its bce setting, off by default), and erases in its default
+// colours otherwise: there blanks in other colours are written out instead.
+bool ErasesInPenColours(const char* sty, const char* tmux);

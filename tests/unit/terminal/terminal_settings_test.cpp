@@ -63,6 +63,14 @@ TEST(TerminalSettings, GnuScreenHasNoMouseUnlessAskedFor) {
   }
 }
 
+TEST(TerminalSettings, OnlyGnuScreenErasesInItsDefaultColours) {
+  EXPECT_TRUE(ErasesInPenColours(nullptr, nullptr));
+  EXPECT_TRUE(ErasesInPenColours("", nullptr));
+  EXPECT_FALSE(ErasesInPenColours("1234.pts-0.host", nullptr));
+  EXPECT_FALSE(ErasesInPenColours("1234.pts-0.host", ""));
+  EXPECT_TRUE(ErasesInPenColours("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
+}
+
 TEST(TerminalProbe, AnswersTellUtf8TheCursorShapeAndKeepTypedKeys) {
   struct Case {
     std::string bytes;
