@@ -101,9 +101,13 @@ bool TerminalConsole::HandleSignals() {
   return repaint;
 }
 
+bool TerminalConsole::TooSmall() const {
+  return size_.columns < VideoMemory::Columns || size_.rows < (haveFrame_ ? frame_.rows : rows_);
+}
+
 void TerminalConsole::Show() {
   if (!haveFrame_) return;
-  if (size_.columns < VideoMemory::Columns || size_.rows < frame_.rows) {
+  if (TooSmall()) {
     if (!noticeShown_) {
       tty_.Write(TooSmallNotice(size_, frame_.rows));
       noticeShown_ = true;
@@ -144,13 +148,35 @@ void TerminalConsole::ReadAvailable() {
   }
 }
 
+void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
+  if (!TooSmall()) {
+    out.insert(out.end(), heldKeys_.begin(), heldKeys_.end());
+    heldKeys_.clear();
+    decoder_.Take(out);
+    return;
+  }
+  // Only the notice is shown: keys and presses would act on a screen the user cannot see (Esc
+  // would cancel the dialog behind it). Keys wait until the screen is back; a press on the notice
+  // is no press at all, and the pointer still moves.
+  decoded_.clear();
+  decoder_.Take(decoded_);
+  for (ConsoleInput& input : decoded_) {
+    if (input.kind == ConsoleInput::Kind::Key) {
+      if (heldKeys_.size() < MaxHeldKeys) heldKeys_.push_back(input);
+    } else {
+      input.mouse.buttons = 0;
+      out.push_back(input);
+    }
+  }
+}
+
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
   ReadAvailable();
   std::uint64_t now = NowMs();
   decoder_.Tick(now);
-  decoder_.Take(out);
+  TakeDecoded(out);
   if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;
 
   const std::uint64_t deadline = timeoutMs < 0 ? std::numeric_limits<std::uint64_t>::max()
@@ -171,7 +197,7 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
     if (ready > 0 && (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
     now = NowMs();
     decoder_.Tick(now);
-    decoder_.Take(out);
+    TakeDecoded(out);
     if (out.size() > before || hungUp_ || now >= deadline) return;
   }
 }
