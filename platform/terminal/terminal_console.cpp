@@ -51,8 +51,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
   const ProbeAnswers& answers = console->tty_.Answers();
-  // A terminal that did not answer in time may still answer: that is a report, not a key.
-  if (!answers.complete) console->decoder_.ExpectCursorReport();
+  // A terminal that did not answer in time may still answer: those are reports, not keys (the
+  // shape is asked for first, so it is late too).
+  if (!answers.complete) {
+    console->decoder_.ExpectCursorReport();
+    if (!console->linuxConsole_) console->decoder_.ExpectShapeReport();
+  }
   console->presenter_.SetEightBitOutput(!answers.utf8);
   console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();
