@@ -3,7 +3,7 @@
 //
 // Input layout: one byte for the Esc delay, then records of [control][step][length][bytes...]:
 // control bit 0 asks for a cursor report, bit 1 changes the screen size (from the step and length
-// bytes), bit 2 calls Tick instead of Feed.
+// bytes), bit 2 calls Tick instead of Feed, bit 3 asks for a shape report.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 3 + length;
     now += step;
     if (control & 1) decoder.ExpectCursorReport();
+    if (control & 8) decoder.ExpectShapeReport();
     if (control & 2) {
       columns = 1 + step % 200;
       rows = 1 + lengthByte % 100;

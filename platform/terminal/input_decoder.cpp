@@ -220,6 +220,9 @@ void InputDecoder::Step(std::uint8_t byte) {
     case State::Utf8:
       StepUtf8(byte);
       break;
+    case State::ShapeReport:
+      StepShapeReport(byte);
+      break;
   }
 }
 
@@ -237,6 +240,12 @@ void InputDecoder::StepGround(std::uint8_t byte) {
 void InputDecoder::StepEscape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::Csi : State::Ss3;
+    return;
+  }
+  if (byte == 'P' && shapeReportsExpected_ > 0 && !altPrefix_) {
+    state_ = State::ShapeReport;
+    shapeReportLength_ = 0;
+    shapeReportEsc_ = false;
     return;
   }
   if (byte == Esc) {
@@ -336,6 +345,36 @@ void InputDecoder::StepX10Mouse(std::uint8_t byte) {
   Reset();
 }
 
+// After ESC P while a shape report is expected: "0$" or "1$" makes it the report, read up to its
+// ESC \ (or BEL); anything else was Alt+Shift+P and what came after it.
+void InputDecoder::StepShapeReport(std::uint8_t byte) {
+  constexpr std::size_t Longest = 64;
+  const std::size_t at = shapeReportLength_++;
+  if (at == 0 && (byte == '0' || byte == '1')) {
+    shapeReportDigit_ = byte;
+    return;
+  }
+  if (at == 0 || (at == 1 && byte != '$')) {
+    --shapeReportLength_;
+    EmitShapeReportStart();
+    Reset();
+    Step(byte);
+    return;
+  }
+  const bool ends = byte == 0x07 || (shapeReportEsc_ && byte == '\\');
+  shapeReportEsc_ = byte == Esc;
+  if (ends || shapeReportLength_ > Longest) {
+    shapeReportsExpected_ = 0;
+    Reset();
+  }
+}
+
+void InputDecoder::EmitShapeReportStart() {
+  if (shapeReportLength_ >= 2) return;  // a report cut short: dropped
+  EmitKey(PcKeys::WithAlt(*PcKeys::ForAscii('P')));
+  if (shapeReportLength_ == 1) EmitKey(*PcKeys::ForAscii(shapeReportDigit_));
+}
+
 void InputDecoder::StartUtf8(std::uint8_t lead) {
   if (eightBit_) {
     // A terminal that is not UTF-8 sends Latin-1: one byte a character (0x80-0x9F are controls).
@@ -403,6 +442,9 @@ void InputDecoder::Settle() {
       if (sequenceLength_ == 0) {
         EmitKey(PcKeys::WithAlt(*PcKeys::ForAscii(state_ == State::Csi ? '[' : 'O')));
       }
+      break;
+    case State::ShapeReport:
+      EmitShapeReportStart();
       break;
     default:
       break;  // a stalled partial sequence or character is dropped

@@ -32,6 +32,10 @@ class InputDecoder {
   // Ctrl+F3 or the like.
   void ExpectCursorReport();
   std::optional<std::pair<int, int>> TakeCursorReport();  // row, column (1-based)
+  // The caller asked for the cursor shape (DECRQSS) and has not had the answer: the next
+  // ESC P 1 $ r ... ESC \ (or ESC P 0 $ r ESC \) is that late answer, swallowed whole, not
+  // Alt+Shift+P and text.
+  void ExpectShapeReport() { shapeReportsExpected_ = 1; }
   // Modifier keys (PcKeys::Modifier bits) that the terminal reports apart from its byte sequences,
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.
@@ -46,7 +50,16 @@ class InputDecoder {
   static constexpr int SequenceTimeoutMs = 100;
 
  private:
-  enum class State : std::uint8_t { Ground, Escape, Csi, CsiLinuxFunction, Ss3, X10Mouse, Utf8 };
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,
+    Csi,
+    CsiLinuxFunction,
+    Ss3,
+    X10Mouse,
+    Utf8,
+    ShapeReport
+  };
 
   // Parameters of a CSI or SS3 sequence; values saturate, extra parameters mark it overlong.
   struct Parameters {
@@ -70,6 +83,9 @@ class InputDecoder {
   void StepSs3(std::uint8_t byte);
   void StepX10Mouse(std::uint8_t byte);
   void StepUtf8(std::uint8_t byte);
+  void StepShapeReport(std::uint8_t byte);
+  // What ESC P and the bytes after it that matched a shape report were, when they were none.
+  void EmitShapeReportStart();
   void StartUtf8(std::uint8_t lead);
   void EmitCharacter(char32_t value);
   void Settle();
@@ -116,5 +132,9 @@ class InputDecoder {
   std::uint8_t buttonsHeld_ = 0;
   std::uint8_t pressedOutside_ = 0;  // buttons pressed beyond the screen, not yet released
   int cursorReportsExpected_ = 0;
+  int shapeReportsExpected_ = 0;
+  std::size_t shapeReportLength_ = 0;  // bytes after ESC P of a shape report being read
+  std::uint8_t shapeReportDigit_ = 0;
+  bool shapeReportEsc_ = false;  // an ESC inside it: a backslash next ends it
   std::optional<std::pair<int, int>> cursorReport_;
 };

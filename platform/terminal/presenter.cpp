@@ -146,11 +146,13 @@ Presenter::ShownCell Presenter::WantedCell(const VideoMemory& video, const Point
   return Appearance(video.Char(column, row), attribute, video);
 }
 
-bool Presenter::Erasable(const ShownCell& cell) {
+bool Presenter::Erasable(const ShownCell& cell) const {
   // The terminal erases with the current colours and no other rendition (xterm, tmux, libvterm
-  // and the Linux console all do), so only plain blanks can be erased into place.
-  return cell.code == ' ' && !cell.style.bold && !cell.style.underline && !cell.style.blink &&
-         !cell.style.reverse;
+  // and the Linux console all do), so only plain blanks can be erased into place; one that erases
+  // in its default colours only gives blanks in those.
+  if (cell.code != ' ') return false;
+  if (!eraseInPenColours_) return cell.style == CellStyle{};
+  return !cell.style.bold && !cell.style.underline && !cell.style.blink && !cell.style.reverse;
 }
 
 void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,

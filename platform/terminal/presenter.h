@@ -54,6 +54,10 @@ class Presenter {
   void SetSynchronizedOutput(bool on) { synchronizedOutput_ = on; }
   // Sets cursor shapes in the Linux console's form.
   void SetLinuxConsole(bool on) { linuxConsole_ = on; }
+  // Whether the terminal erases (ED, EL, ECH) in the current background colour, as xterm, tmux and
+  // the Linux console do. GNU screen, by default, erases in the terminal's default colours: there
+  // only cells in the default colours are erased, and every other blank is written out.
+  void SetEraseInPenColours(bool on) { eraseInPenColours_ = on; }
   // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
   void SetEightBitOutput(bool on) { eightBit_ = on; }
   // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
@@ -85,7 +89,7 @@ class Presenter {
 
   static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
                               int row);
-  static bool Erasable(const ShownCell& cell);
+  bool Erasable(const ShownCell& cell) const;
   // How many cells from column an erase should write, 0 when writing them costs less.
   static int EraseRun(const std::array<ShownCell, VideoMemory::Columns>& wanted,
                       const ShownCell* shown, int column);
@@ -106,6 +110,7 @@ class Presenter {
   bool linuxConsole_ = false;
   bool shapeSent_ = false;
   bool eightBit_ = false;
+  bool eraseInPenColours_ = true;
   bool lineDrawing_ = false;  // the DEC line-drawing set is in G0
 
   // What the terminal is in, as far as known; a full repaint starts from a known state.

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_settings.h"
 
 namespace {
 
@@ -49,8 +51,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
   const ProbeAnswers& answers = console->tty_.Answers();
-  // A terminal that did not answer in time may still answer: that is a report, not a key.
-  if (!answers.complete) console->decoder_.ExpectCursorReport();
+  // A terminal that did not answer in time may still answer: those are reports, not keys (the
+  // shape is asked for first, so it is late too).
+  if (!answers.complete) {
+    console->decoder_.ExpectCursorReport();
+    if (!console->linuxConsole_) console->decoder_.ExpectShapeReport();
+  }
   console->presenter_.SetEightBitOutput(!answers.utf8);
   console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();
@@ -67,6 +73,7 @@ TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelay
   // ignores it.
   presenter_.SetSynchronizedOutput(!linuxConsole_);
   presenter_.SetLinuxConsole(linuxConsole_);
+  presenter_.SetEraseInPenColours(ErasesInPenColours(std::getenv("STY"), std::getenv("TMUX")));
 }
 
 int TerminalConsole::TerminationSignal() const {
@@ -98,9 +105,13 @@ bool TerminalConsole::HandleSignals() {
   return repaint;
 }
 
+bool TerminalConsole::TooSmall() const {
+  return size_.columns < VideoMemory::Columns || size_.rows < (haveFrame_ ? frame_.rows : rows_);
+}
+
 void TerminalConsole::Show() {
   if (!haveFrame_) return;
-  if (size_.columns < VideoMemory::Columns || size_.rows < frame_.rows) {
+  if (TooSmall()) {
     if (!noticeShown_) {
       tty_.Write(TooSmallNotice(size_, frame_.rows));
       noticeShown_ = true;
@@ -141,13 +152,35 @@ void TerminalConsole::ReadAvailable() {
   }
 }
 
+void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
+  if (!TooSmall()) {
+    out.insert(out.end(), heldKeys_.begin(), heldKeys_.end());
+    heldKeys_.clear();
+    decoder_.Take(out);
+    return;
+  }
+  // Only the notice is shown: keys and presses would act on a screen the user cannot see (Esc
+  // would cancel the dialog behind it). Keys wait until the screen is back; a press on the notice
+  // is no press at all, and the pointer still moves.
+  decoded_.clear();
+  decoder_.Take(decoded_);
+  for (ConsoleInput& input : decoded_) {
+    if (input.kind == ConsoleInput::Kind::Key) {
+      if (heldKeys_.size() < MaxHeldKeys) heldKeys_.push_back(input);
+    } else {
+      input.mouse.buttons = 0;
+      out.push_back(input);
+    }
+  }
+}
+
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
   ReadAvailable();
   std::uint64_t now = NowMs();
   decoder_.Tick(now);
-  decoder_.Take(out);
+  TakeDecoded(out);
   if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;
 
   const std::uint64_t deadline = timeoutMs < 0 ? std::numeric_limits<std::uint64_t>::max()
@@ -168,7 +201,7 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
     if (ready > 0 && (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
     now = NowMs();
     decoder_.Tick(now);
-    decoder_.Take(out);
+    TakeDecoded(out);
     if (out.size() > before || hungUp_ || now >= deadline) return;
   }
 }

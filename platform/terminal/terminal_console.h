@@ -3,7 +3,8 @@
 //
 // The number of rows is chosen once, at start: the tallest of 25, 43 and 50 that the terminal
 // holds. A terminal smaller than 80 columns by the rows in use shows a notice instead of the
-// screen; the program goes on, and the screen comes back whole when the terminal is made large
+// screen; the program goes on, keys typed meanwhile wait until the screen is back (a press on the
+// notice counts for nothing), and the screen comes back whole when the terminal is made large
 // enough.
 #pragma once
 
@@ -47,8 +48,13 @@ class TerminalConsole final : public Console {
 
   // Acts on a stop, a continue or a new size; true when the screen must be drawn again.
   bool HandleSignals();
+  // The terminal is smaller than the screen in use: the notice stands in for it.
+  bool TooSmall() const;
   // Shows the last frame presented, or the notice while the terminal is too small for it.
   void Show();
+  // Moves the decoded input out. While the notice is shown keys are held back until the screen is
+  // shown again, and mouse reports come without their buttons.
+  void TakeDecoded(std::vector<ConsoleInput>& out);
   void ReadAvailable();
   static std::uint64_t NowMs();
 
@@ -65,4 +71,7 @@ class TerminalConsole final : public Console {
   PointerView pointer_;
   bool haveFrame_ = false;
   bool noticeShown_ = false;
+  static constexpr std::size_t MaxHeldKeys = 256;
+  std::vector<ConsoleInput> heldKeys_;  // typed while the notice was shown
+  std::vector<ConsoleInput> decoded_;   // scratch of TakeDecoded
 };

@@ -12,7 +12,16 @@ std::optional<int> ParseEscDelay(const char* value, std::string& error);
 // Whether the terminal type (TERM) can show a full screen; the message for one that cannot.
 bool CanShowFullScreen(const char* term, std::string& error);
 
-// Whether to turn mouse reporting on. GNU screen (STY set, and not inside tmux, which sets TMUX)
-// holds a lone Esc back while the mouse reports, so that Esc arrives glued to the next key: there
-// the mouse is off unless VOR_MOUSE asks for it by name.
+// GNU screen is the terminal the program runs in: STY is set, and TMUX is not, or the screen
+// process named by STY is a nearer ancestor than the tmux server named by TMUX (the one started
+// inside the other inherits the outer one's variable).
+//
+// Whether to turn mouse reporting on. GNU screen holds a lone Esc back while the mouse reports, so
+// that Esc arrives glued to the next key: there the mouse is off unless VOR_MOUSE asks for it by
+// name.
 bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const char* tmux);
+
+// Whether the terminal erases in the current background colour. GNU screen does so only when told
+// to (its bce setting, off by default), and erases in its default colours otherwise: there blanks
+// in other colours are written out instead.
+bool ErasesInPenColours(const char* sty, const char* tmux);

@@ -127,7 +127,7 @@ TEST_F(EchoKeys, ATooSmallTerminalShowsANoticeAndNothingIsLost) {
   h.Resize(60, 20);
   ASSERT_TRUE(h.WaitForText("80 x 25")) << h.ScreenText();
   EXPECT_FALSE(h.ScreenContains("echo_keys")) << h.ScreenText();
-  h.SendKeys("k");  // read and echoed into video memory while the notice shows
+  h.SendKeys("k");  // held while the notice shows, read once the screen is back
   ASSERT_TRUE(h.WaitForSilence());
   h.Resize(100, 30);
   EXPECT_EQ(EchoOfKey(1), "char=107 scan=037 shift=00");

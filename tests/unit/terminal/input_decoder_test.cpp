@@ -450,6 +450,47 @@ TEST_F(InputDecoderTiming, CtrlF3OrCursorReport) {
   EXPECT_EQ(decoder.TakeCursorReport(), std::make_pair(24, 80));
 }
 
+// A terminal slower than the start-up probe answers the shape request late: while that answer is
+// expected it is swallowed whole, split or not; ESC P that does not go on as one is Alt+Shift+P.
+TEST(InputDecoder, ALateShapeReportIsNoKeys) {
+  const std::string report = "\x1bP1$r2 q\x1b\\";
+  for (bool bytewise : {false, true}) {
+    SCOPED_TRACE(bytewise);
+    InputDecoder decoder;
+    decoder.ExpectShapeReport();
+    auto out = Decode(decoder, report + "a", bytewise);
+    ASSERT_EQ(out.size(), 1u) << Describe(out);
+    EXPECT_EQ(out[0].key.character, 'a');
+    // Answered once: the same bytes are keys again.
+    out = Decode(decoder, report, bytewise);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].key.scan, 25);
+    EXPECT_EQ(out[0].key.shift, LS | Alt);
+  }
+  struct Case {
+    std::string bytes;
+    std::string keys;  // the characters of the keys that come, '*' for Alt+Shift+P
+  };
+  const Case cases[] = {
+      {"\x1bP0$r\x1b\\", ""},                        // "not known"
+      {"\x1bP1$r4 q\x07", ""},                       // ended by BEL
+      {"\x1bP", "*"},                                // Alt+Shift+P alone
+      {"\x1bPx", "*x"},                              // and a key after it
+      {"\x1bP1", "*1"},                              // and a digit
+      {"\x1bP1x", "*1x"},      {"\x1bP1$r2 q", ""},  // cut short: dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    InputDecoder decoder;
+    decoder.ExpectShapeReport();
+    std::string keys;
+    for (const ConsoleInput& in : Decode(decoder, c.bytes))
+      keys +=
+          in.key.character == 0 && in.key.scan == 25 ? '*' : static_cast<char>(in.key.character);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
 // Mouse reports, with the buttons held after each.
 class InputDecoderMouse : public testing::Test {
  protected:

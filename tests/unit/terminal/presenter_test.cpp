@@ -548,3 +548,47 @@ TEST(Presenter, BlankRunsAreErasedIntoPlace) {
     ExpectColourScreen(terminal, video);
   }
 }
+
+// GNU screen erases in its default colours unless told otherwise: every blank in other colours is
+// written out, and the screen is cleared only in the default colours.
+TEST(Presenter, ATerminalThatErasesInItsDefaultColoursGetsTheBlanksWritten) {
+  VideoMemory video;
+  video.rows = 25;
+  Fill(video, ' ', 0x17);
+  for (int column = 10; column < 20; ++column) Put(video, column, 5, 'x', 0x1E);
+  Presenter presenter;
+  presenter.SetEraseInPenColours(false);
+  Terminal terminal(25, 80);
+  auto expectNoColouredErase = [](const std::string& bytes) {
+    EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << bytes;
+    for (std::size_t at = bytes.find('X'); at != std::string::npos; at = bytes.find('X', at + 1)) {
+      std::size_t start = at;
+      while (start > 0 && bytes[start - 1] >= '0' && bytes[start - 1] <= '9') --start;
+      EXPECT_FALSE(start >= 2 && start < at && bytes.compare(start - 2, 2, "\x1b[") == 0)
+          << "an erase of characters: " << bytes;
+    }
+    for (std::size_t at = bytes.find("\x1b[2J"); at != std::string::npos;
+         at = bytes.find("\x1b[2J", at + 1)) {
+      EXPECT_TRUE(at >= 4 && bytes.compare(at - 4, 4, "\x1b[0m") == 0) << bytes;
+    }
+  };
+  const std::string first = presenter.Render(video, PointerView{});
+  expectNoColouredErase(first);
+  terminal.Feed(first);
+  ExpectColourScreen(terminal, video);
+
+  // The text taken away again: its row becomes one blank run, which is written, not erased.
+  for (int column = 10; column < 20; ++column) Put(video, column, 5, ' ', 0x17);
+  for (int column = 0; column < 80; ++column) Put(video, column, 9, ' ', 0x40);
+  const std::string second = presenter.Render(video, PointerView{});
+  expectNoColouredErase(second);
+  terminal.Feed(second);
+  ExpectColourScreen(terminal, video);
+
+  // In monochrome the blanks are in the default colours, and erasing them is right.
+  video.mode = 7;
+  Fill(video, ' ', 0x07);
+  const std::string mono = presenter.Render(video, PointerView{});
+  EXPECT_NE(mono.find("\x1b[K"), std::string::npos) << mono;
+  EXPECT_LT(mono.size(), 25u * 80u) << mono;
+}

@@ -240,4 +240,73 @@ TEST(TerminalConsole, TooSmallTerminalShowsANoticeUntilItGrows) {
   EXPECT_TRUE(WIFEXITED(status));
 }
 
+// The child: shows a Q and writes what it reads, "<key c>" or "<mouse column buttons>", until
+// asked to end.
+void EchoInputUntilAskedToEnd() {
+  std::string error;
+  auto console = TerminalConsole::Open(true, 30, error);
+  if (!console) _exit(90);
+  VideoMemory video;
+  video.Poke(0, 'Q');
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) {
+    console->Present(video, PointerView{});
+    input.clear();
+    console->Poll(input, 50);
+    for (const ConsoleInput& in : input) {
+      std::string seen;
+      if (in.kind == ConsoleInput::Kind::Key) {
+        seen = std::string("<key ") + static_cast<char>(in.key.character) + ">";
+      } else {
+        seen = "<mouse " + std::to_string(in.mouse.column) + " " +
+               std::to_string(in.mouse.buttons) + ">";
+      }
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, seen.data(), seen.size());
+    }
+  }
+  console->Restore();
+  _exit(0);
+}
+
+// While only the notice is shown, keys and presses would act on a screen the user cannot see: keys
+// wait until the screen is back, presses count for nothing, and the pointer's moves still come.
+TEST(TerminalConsole, KeysAtTheNoticeWaitForTheScreenAndPressesCountForNothing) {
+  PtyChild child(EchoInputUntilAskedToEnd);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor("Q"));
+  std::size_t before = child.output().size();
+  child.Resize(60, 20);
+  ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 25", before));
+  child.Send("a\x1b[<0;5;5M\x1b[<35;7;5M");
+  ASSERT_TRUE(child.WaitFor("<mouse 6 0>", before));
+  EXPECT_EQ(child.output().find("<key a>", before), std::string::npos) << child.output();
+  EXPECT_EQ(child.output().find("<mouse 4 1>", before), std::string::npos) << child.output();
+
+  before = child.output().size();
+  child.Resize(80, 25);
+  ASSERT_TRUE(child.WaitFor("Q", before));
+  ASSERT_TRUE(child.WaitFor("<key a>", before));
+  child.Send("b\x1b[<0;5;5M");
+  ASSERT_TRUE(child.WaitFor("<key b>", before));
+  ASSERT_TRUE(child.WaitFor("<mouse 4 1>", before));
+  kill(child.pid(), SIGTERM);
+  child.Wait();
+}
+
+// A terminal that answers the start-up probe only after it has given up waiting: the late answers
+// are no keys.
+TEST(TerminalConsole, LateAnswersToTheProbeAreNoKeys) {
+  PtyChild child(EchoInputUntilAskedToEnd);
+  ASSERT_TRUE(child.started());
+  child.AnswerPositions("");
+  ASSERT_TRUE(child.WaitFor("Q"));
+  const std::size_t before = child.output().size();
+  child.Send("\x1bP1$r2 q\x1b\\\x1b[1;2Rk");
+  ASSERT_TRUE(child.WaitFor("<key k>", before));
+  EXPECT_EQ(child.output().find("<key", before), child.output().find("<key k>", before))
+      << child.output().substr(before);
+  kill(child.pid(), SIGTERM);
+  child.Wait();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -61,6 +62,31 @@ TEST(TerminalSettings, GnuScreenHasNoMouseUnlessAskedFor) {
         << c.setting << " " << (c.vorMouse ? c.vorMouse : "-") << " " << (c.sty ? c.sty : "-")
         << " " << (c.tmux ? c.tmux : "-");
   }
+}
+
+TEST(TerminalSettings, OnlyGnuScreenErasesInItsDefaultColours) {
+  EXPECT_TRUE(ErasesInPenColours(nullptr, nullptr));
+  EXPECT_TRUE(ErasesInPenColours("", nullptr));
+  EXPECT_FALSE(ErasesInPenColours("1234.pts-0.host", nullptr));
+  EXPECT_FALSE(ErasesInPenColours("1234.pts-0.host", ""));
+  EXPECT_TRUE(ErasesInPenColours("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
+}
+
+// With both variables set, the nearer of the two processes among the program's ancestors is the
+// terminal: screen started inside tmux, or tmux inside screen.
+TEST(TerminalSettings, TheNearerOfScreenAndTmuxIsTheTerminal) {
+  const std::string parent = std::to_string(getppid());
+  const std::string screenHere = parent + ".pts-0.host", screenElsewhere = "999999.pts-0.host";
+  const std::string tmuxHere = "/tmp/tmux-0/default," + parent + ",0";
+  const std::string tmuxOutside = "/tmp/tmux-0/default,1,0", tmuxElsewhere = "/tmp/t,999999,0";
+  EXPECT_FALSE(ErasesInPenColours(screenHere.c_str(), tmuxOutside.c_str()));
+  EXPECT_FALSE(ErasesInPenColours(screenHere.c_str(), tmuxElsewhere.c_str()));
+  EXPECT_FALSE(WantMouse(true, nullptr, screenHere.c_str(), tmuxOutside.c_str()));
+  EXPECT_TRUE(WantMouse(true, "1", screenHere.c_str(), tmuxOutside.c_str()));
+  EXPECT_TRUE(ErasesInPenColours(screenElsewhere.c_str(), tmuxHere.c_str()));
+  EXPECT_TRUE(WantMouse(true, nullptr, screenElsewhere.c_str(), tmuxHere.c_str()));
+  // Neither found among the ancestors: tmux, as the variables read alone would have it.
+  EXPECT_TRUE(ErasesInPenColours(screenElsewhere.c_str(), tmuxElsewhere.c_str()));
 }
 
 TEST(TerminalProbe, AnswersTellUtf8TheCursorShapeAndKeepTypedKeys) {
