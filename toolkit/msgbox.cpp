@@ -215,40 +215,34 @@ void InitTextEntry(Context& cx, TextEntry& t) {
   ApplyColourScheme(cx, t.Colours);
 }
 
-void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
-  int top = t.DialogTop;
-  // Wider fields would run off the screen.
-  int w = t.FieldWidth < 1 ? 1 : t.FieldWidth > WidestField ? WidestField : t.FieldWidth;
+EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, int left, int width,
+                           int widest) {
   auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
-
-  InitHelpLine(cx, t, t.Help[0]);
-  EditLine e;
-  InitEditLine(cx, e);
-  e.LimitToWidth = t.LimitInput;
-  EditText local = text;
-
+  EntryField field;
+  field.Width = t.FieldWidth < 1 ? 1 : t.FieldWidth > widest ? widest : t.FieldWidth;
+  field.Column = 40 - field.Width / 2;
+  field.Row = t.DialogTop + 2;
   ColourSet& c = t.Colours;
   SetWindowColours(c, c.DialogFg, c.DialogBg);
   SetTitleColours(c, c.DialogFg, c.DialogBg);
-  SetTitle(t, t.Prompt);
-  if (w <= 40) {
-    OpenWindow(cx, t, 20, byte(top), 40, 6, DoubleFrame, true);
-  } else {
-    OpenWindow(cx, t, byte(38 - w / 2), byte(top), byte(w + 4), 6, DoubleFrame, true);
-  }
+  SetTitle(t, title);
+  OpenWindow(cx, t, byte(left), byte(t.DialogTop), byte(width), 6, DoubleFrame, true);
   SetTitle(t, "");
   SetShadow(t, false);
-  int fieldX = 40 - w / 2;
-  DrawWindow(cx, t, byte(fieldX), byte(top + 1), byte(w), 1, SingleFrame, true);
+  DrawWindow(cx, t, byte(field.Column), byte(field.Row - 1), byte(field.Width), 1, SingleFrame,
+             true);
+  return field;
+}
 
-  InitButtonBar(cx, t);
-  t.ColumnGap = 4;
-  t.FieldCount = 1;
-  SetButtonOrigin(cx, t, 27, byte(top + 5), true);
-  AddButton(cx, t, EnterKey, 0, 12, "    ~Ok");
-  AddButton(cx, t, EscKey, 0, 12, "  ~Cancel");
+std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, EditText& local,
+                          ButtonResult& result) {
+  auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+  EditLine e;
+  InitEditLine(cx, e);
+  e.LimitToWidth = t.LimitInput;
   t.Focus = 1;
   bool fieldActive = true;
+  ColourSet& c = t.Colours;
   SetButtonColours(c, c.EditFg, c.EditBg, c.EditFreshFg, c.ButtonFocusShadowFg, c.DialogBg);
   DrawButtons(cx, t);
 
@@ -257,30 +251,52 @@ void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
     ShowHelpLine(cx, t, t.Focus >= 1 && t.Focus <= t.Help.size() ? t.Help[t.Focus - 1].view() : "");
     bool extended = false;
     if (fieldActive) {
-      RunEditLine(cx, e, local, byte(fieldX), byte(top + 2), byte(w), key);
+      RunEditLine(cx, e, local, byte(field.Column), byte(field.Row), byte(field.Width), key);
       extended = e.LastExtended;
     } else {
       std::uint8_t column = 0, row = 0;
       WaitEvent(cx, column, row, key, extended);
     }
-    ButtonResult result;
-    std::uint8_t field = 0;
-    HandleButtonEvent(cx, t, key, extended, result, field);
-    fieldActive = field != 0;
+    std::uint8_t focusField = 0;
+    HandleButtonEvent(cx, t, key, extended, result, focusField);
+    fieldActive = focusField != 0;
     // A press on a button let go elsewhere chooses nothing: the click that ended the edit does
     // not cancel the dialog then, and the button keeps the focus.
     if (key == EscKey && t.HitButton != 0 && result.Id == 0) key = 0;
     if (result.Id != 0 && result.NotTab) key = result.Id;
-    if (key == EscKey || key == EnterKey) break;
+    if (key == EscKey || key == EnterKey || result.Id != 0) return key;
   }
-  cancelled = key == EscKey;
-  if (key == EnterKey) text = local;
+}
+
+void CloseEntryWindow(Context& cx, TextEntry& t) {
   // A click away from the field that cancelled the dialog is the dialog's: what lies under it
   // must not take the same press.
   if (cx.events.InputEvent.Buttons != 0) WaitMouseRelease(cx);
   CloseHelpLine(cx, t);
   CloseWindow(cx, t);
   ApplyColourScheme(cx, t.Colours);
+}
+
+void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
+  InitHelpLine(cx, t, t.Help[0]);
+  EditText local = text;
+  // Wider fields would run off the screen; a field of up to 40 keeps the window at 40 columns.
+  const int w = t.FieldWidth < 1 ? 1 : t.FieldWidth > WidestField ? WidestField : t.FieldWidth;
+  const EntryField field = w <= 40
+                               ? OpenEntryWindow(cx, t, t.Prompt, 20, 40, WidestField)
+                               : OpenEntryWindow(cx, t, t.Prompt, 38 - w / 2, w + 4, WidestField);
+
+  InitButtonBar(cx, t);
+  t.ColumnGap = 4;
+  t.FieldCount = 1;
+  SetButtonOrigin(cx, t, 27, static_cast<std::uint8_t>(t.DialogTop + 5), true);
+  AddButton(cx, t, EnterKey, 0, 12, "    ~Ok");
+  AddButton(cx, t, EscKey, 0, 12, "  ~Cancel");
+  ButtonResult result;
+  const std::uint8_t key = RunEntryLoop(cx, t, field, local, result);
+  cancelled = key == EscKey;
+  if (key == EnterKey) text = local;
+  CloseEntryWindow(cx, t);
 }
 
 void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,

@@ -62,3 +62,19 @@ void InitTextEntry(Context& cx, TextEntry& t);
 void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled);
 void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,
              bool& cancelled);
+
+// The parts the text entry shares with the finder, a dialog of the same build. Its field, of
+// width w (cut to at most widest), sits centred under the window's top frame.
+struct EntryField {
+  int Column = 0, Row = 0, Width = 1;  // the edit line's place: inside the field frame
+};
+// Opens the dialog window at (left, top) with its title and, inside it, the field's frame.
+EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, int left, int width,
+                           int widest);
+// Runs the field and the button bar until Enter, Esc or a chosen button: the field edits while
+// it has the focus, and the bar takes every event. Gives the last key (a chosen button's id)
+// and the bar's result for it; `local` holds the edited text.
+std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, EditText& local,
+                          ButtonResult& result);
+// Waits out a click that ended the dialog, then closes its help line and window.
+void CloseEntryWindow(Context& cx, TextEntry& t);
