@@ -44,6 +44,9 @@ struct ListedDirectory {
   timespec changed{};
   timespec modified{};
   std::vector<std::string> names;
+  // The lookup just made went through this listing and found it current: only then may a
+  // file made right after it join it.
+  bool justChecked = false;
 };
 
 thread_local ListedDirectory lastListed;
@@ -65,6 +68,7 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
   }
   if (last.path == directory && last.device == status.st_dev && last.inode == status.st_ino &&
       SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim)) {
+    last.justChecked = true;
     return &last.names;
   }
   last.path.clear();
@@ -74,6 +78,7 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
   last.inode = status.st_ino;
   last.changed = status.st_ctim;
   last.modified = status.st_mtim;
+  last.justChecked = true;
   return &last.names;
 }
 
@@ -81,7 +86,8 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
 
 void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   ListedDirectory& last = lastListed;
-  if (last.path != directory) return;
+  if (last.path != directory || !last.justChecked) return;
+  last.justChecked = false;
   struct stat status;
   if (stat(directory.c_str(), &status) != 0 || status.st_dev != last.device ||
       status.st_ino != last.inode) {
@@ -98,6 +104,7 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   errorNumber = 0;
   std::string direct = DosNameToHost(dosName);
   struct stat status;
+  lastListed.justChecked = false;
   if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
       lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
     return direct;
