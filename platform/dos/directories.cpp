@@ -11,7 +11,10 @@ int Dos::MkDir(std::string_view path) {
   if (int error = Resolve(path, resolved)) return error;
   if (resolved.exists || resolved.danglingLink || resolved.drive->kind == DriveKind::Cdrom)
     return DosError::AccessDenied;
-  if (mkdir(resolved.entry.c_str(), 0777) != 0)
-    return DosErrorFromErrno(errno, resolved.drive->kind, DosOperation::MakeDirectory);
+  const int result = mkdir(resolved.entry.c_str(), 0777);
+  const int errorNumber = errno;
+  ForgetHostListing();
+  if (result != 0)
+    return DosErrorFromErrno(errorNumber, resolved.drive->kind, DosOperation::MakeDirectory);
   return DosError::None;
 }

@@ -191,7 +191,9 @@ int Dos::Erase(std::string_view path) {
   if (resolved.exists &&
       (S_ISDIR(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
     return DosError::AccessDenied;
-  if (unlink(resolved.entry.c_str()) != 0)
-    return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  const int result = unlink(resolved.entry.c_str());
+  const int errorNumber = errno;
+  ForgetHostListing();
+  if (result != 0) return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   return DosError::None;
 }

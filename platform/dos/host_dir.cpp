@@ -99,6 +99,10 @@ void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   last.modified = status.st_mtim;
 }
 
+void ForgetHostListing() {
+  lastListed.path.clear();
+}
+
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
                                          int& errorNumber) {
   errorNumber = 0;

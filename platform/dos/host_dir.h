@@ -29,3 +29,8 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
 // before found missing: the listing kept of that directory takes the name and the directory's
 // new state instead of being read again for the next name.
 void NoteHostEntryMade(const std::string& directory, const std::string& name);
+
+// Says that this program has removed, renamed or made entries in some directory otherwise: the
+// listing kept is read again at the next lookup. Its change time alone cannot tell, where the file
+// system stamps it from a coarse clock and the change falls in the tick of the last reading.
+void ForgetHostListing();

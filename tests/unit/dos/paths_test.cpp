@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include "unit/dos/fixture.h"
@@ -61,6 +62,36 @@ TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
   WriteHost("c/INST/later.txt", "");
   ASSERT_EQ(d.ResolveHost("C:\\INST\\LATER.TXT", host), 0);
   EXPECT_EQ(host, Host("c/INST/later.txt"));
+}
+
+// What this program itself removes or makes in a directory is seen by the next lookup there even
+// where the directory's times come from a coarse clock (ramfs here, every file system on older
+// kernels): two changes within one tick leave its change time as it was.
+TEST_F(DosPaths, OwnChangesAreSeenAtOnceWhereDirectoryTimesAreCoarse) {
+  const std::string root = Host("c");
+  if (geteuid() != 0 || mount("none", root.c_str(), "ramfs", 0, nullptr) != 0)
+    GTEST_SKIP() << "mounting ramfs needs root";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount(path.c_str()); }
+  } unmount{root};
+  WriteHost("c/Old.txt", "old");
+  Dos& d = MakeDos();
+  std::string host;
+  ASSERT_EQ(d.ResolveHost("C:\\OLD.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/Old.txt"));
+  // Erased and made again, the file takes the name as it is asked for now.
+  ASSERT_EQ(d.Erase("C:\\OLD.TXT"), 0);
+  DosFile file;
+  ASSERT_EQ(d.Create("C:\\OLD.TXT", file), 0);
+  d.Close(file);
+  EXPECT_EQ(HostNames("c"), std::vector<std::string>{"OLD.TXT"});
+  // A directory just made is there under any case.
+  ASSERT_EQ(d.MkDir("C:\\Sub"), 0);
+  ASSERT_EQ(d.ResolveHost("C:\\SUB\\NEW.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/Sub/NEW.TXT"));
+  SearchRec search;
+  EXPECT_EQ(d.FindFirst("C:\\SUB", DosAttr::Directory, search), 0);
 }
 
 // The accented letters of a host name fold only into their own capitals.
