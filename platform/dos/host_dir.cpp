@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/dos/names.h"
@@ -44,6 +45,7 @@ struct ListedDirectory {
   timespec changed{};
   timespec modified{};
   std::vector<std::string> names;
+  std::chrono::steady_clock::time_point readAt;  // when the names were read from the directory
   // The lookup just made went through this listing and found it current: only then may a
   // file made right after it join it.
   bool justChecked = false;
@@ -54,6 +56,12 @@ thread_local ListedDirectory lastListed;
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+// Where directory times come from a coarse clock (file systems on older kernels, ramfs), a change
+// another program makes in the same clock tick as the last reading leaves them as they were: a
+// kept listing is therefore read again once it is this old, so that such a change is missed for
+// no longer than this.
+constexpr std::chrono::milliseconds LongestListingAge{1000};
 
 // The names of directory, read again unless the directory is the one listed last and has not
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
@@ -66,8 +74,10 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
     last.path.clear();
     return nullptr;
   }
+  const auto now = std::chrono::steady_clock::now();
   if (last.path == directory && last.device == status.st_dev && last.inode == status.st_ino &&
-      SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim)) {
+      SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim) &&
+      now - last.readAt < LongestListingAge) {
     last.justChecked = true;
     return &last.names;
   }
@@ -78,6 +88,7 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
   last.inode = status.st_ino;
   last.changed = status.st_ctim;
   last.modified = status.st_mtim;
+  last.readAt = now;
   last.justChecked = true;
   return &last.names;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include "unit/dos/fixture.h"
 
@@ -92,6 +94,13 @@ TEST_F(DosPaths, OwnChangesAreSeenAtOnceWhereDirectoryTimesAreCoarse) {
   EXPECT_EQ(host, Host("c/Sub/NEW.TXT"));
   SearchRec search;
   EXPECT_EQ(d.FindFirst("C:\\SUB", DosAttr::Directory, search), 0);
+  // A file another program makes in the same clock tick may be missed for a moment, but not
+  // for longer than a second.
+  ASSERT_EQ(d.ResolveHost("C:\\LATE.TXT", host), 0);
+  WriteHost("c/late.txt", "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_EQ(d.ResolveHost("C:\\LATE.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/late.txt"));
 }
 
 // The accented letters of a host name fold only into their own capitals.
