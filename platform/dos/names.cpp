@@ -31,6 +31,11 @@ std::size_t Utf8Length(unsigned char lead) {
 std::optional<std::uint8_t> LeadingCharacter(std::string_view text, std::size_t& length) {
   auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x20 || lead == 0x7F) return std::nullopt;
+  // Printable ASCII is the same in code page 437: most names are nothing else.
+  if (lead < 0x80) {
+    length = 1;
+    return lead;
+  }
   length = Utf8Length(lead);
   if (length == 0 || length > text.size()) return std::nullopt;
   auto code = Utf8ToCp437(text.substr(0, length));
