@@ -115,14 +115,19 @@ void ForgetHostListing() {
 }
 
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber) {
+                                         int& errorNumber,
+                                         std::optional<struct stat>* entryStatus) {
   errorNumber = 0;
+  if (entryStatus) entryStatus->reset();
   std::string direct = DosNameToHost(dosName);
   struct stat status;
   lastListed.justChecked = false;
   if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
-      lstat(JoinHost(directory, direct).c_str(), &status) == 0 && HostNameToDos(direct) == dosName)
+      lstat(JoinHost(directory, direct).c_str(), &status) == 0 &&
+      HostNameToDos(direct) == dosName) {
+    if (entryStatus) *entryStatus = status;
     return direct;
+  }
 
   const std::vector<std::string>* listed = DirectoryListing(directory, errorNumber);
   if (!listed) return std::nullopt;

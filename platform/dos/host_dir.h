@@ -2,6 +2,8 @@
 // check, joining, listing a directory and finding the host entry a DOS name names.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +23,12 @@ bool ListHostDirectory(const std::string& directory, std::vector<std::string>& n
 
 // The name of the host entry in directory that a DOS name names: an exact match first, else the
 // first entry in byte order whose DOS form matches without regard to case. Nothing when none
-// does; errorNumber is then the errno of reading the directory, or 0.
+// does; errorNumber is then the errno of reading the directory, or 0. When the entry was found
+// under its own name, entryStatus (if given) receives its lstat, so that the caller need not
+// look again.
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber);
+                                         int& errorNumber,
+                                         std::optional<struct stat>* entryStatus = nullptr);
 
 // Says that this program has just made the entry name in directory, which a lookup a moment
 // before found missing: the listing kept of that directory takes the name and the directory's

@@ -114,14 +114,19 @@ int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::strin
   struct stat status;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     int errorNumber = 0;
-    auto entry = FindHostEntry(directory, names[i], errorNumber);
+    std::optional<struct stat> known;
+    auto entry = FindHostEntry(directory, names[i], errorNumber, &known);
     if (!entry) {
       return errorNumber == 0 || errorNumber == ENOENT
                  ? DosError::PathNotFound
                  : DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
     }
     std::string hostPath = JoinHost(directory, *entry);
-    if (lstat(hostPath.c_str(), &status) != 0) return DosError::PathNotFound;
+    if (known) {
+      status = *known;
+    } else if (lstat(hostPath.c_str(), &status) != 0) {
+      return DosError::PathNotFound;
+    }
     if (S_ISLNK(status.st_mode)) {
       auto real = RealPath(hostPath);
       if (!real) return DosError::PathNotFound;
@@ -142,7 +147,8 @@ int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::str
                     ResolvedPath& out) {
   out.parent = directory;
   int errorNumber = 0;
-  auto entry = FindHostEntry(directory, names.back(), errorNumber);
+  std::optional<struct stat> known;
+  auto entry = FindHostEntry(directory, names.back(), errorNumber, &known);
   if (!entry) {
     if (errorNumber != 0 && errorNumber != ENOENT)
       return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
@@ -156,7 +162,11 @@ int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::str
   names.back() = HostNameToDos(*entry);
   out.dosNames = std::move(names);
   struct stat status;
-  if (lstat(out.entry.c_str(), &status) != 0) return DosError::None;  // gone meanwhile
+  if (known) {
+    status = *known;
+  } else if (lstat(out.entry.c_str(), &status) != 0) {
+    return DosError::None;  // gone meanwhile
+  }
   if (S_ISLNK(status.st_mode)) {
     auto real = RealPath(out.entry);
     if (!real) {
