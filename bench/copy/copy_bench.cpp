@@ -132,8 +132,15 @@ int main(int argc, char** argv) {
   double cp = 1e9, all = 1e9;
   CopyWithCp(source, top / "cp");  // warms the page cache for both
   for (int round = 0; round < Rounds; ++round) {
-    cp = std::min(cp, CopyWithCp(source, top / "cp"));
-    all = std::min(all, CopyAll(source, top / "setup"));
+    // Turn about: the copy that runs second finds the page cache full of the first one's dirty
+    // pages and may be slowed by their writeback.
+    if (round % 2 == 0) {
+      cp = std::min(cp, CopyWithCp(source, top / "cp"));
+      all = std::min(all, CopyAll(source, top / "setup"));
+    } else {
+      all = std::min(all, CopyAll(source, top / "setup"));
+      cp = std::min(cp, CopyWithCp(source, top / "cp"));
+    }
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
       ours[i] = std::min(ours[i], CopyWithBlocks(source, top / "setup", sizes[i]));
     }
