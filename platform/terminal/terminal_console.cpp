@@ -135,19 +135,22 @@ void TerminalConsole::Present(const VideoMemory& video, const PointerView& point
   Show();
 }
 
-void TerminalConsole::ReadAvailable() {
+bool TerminalConsole::ReadAvailable() {
   char buffer[4096];
+  bool any = false;
   for (;;) {
     const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
     if (count > 0) {
+      any = true;
       if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
       decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
-      if (static_cast<std::size_t>(count) < sizeof buffer) return;
+      if (static_cast<std::size_t>(count) < sizeof buffer) return true;
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else {
       if (count < 0 && errno != EAGAIN) hungUp_ = true;
-      return;
+      if (!any) lastEmptyRead_ = std::chrono::steady_clock::now();
+      return any;
     }
   }
 }
@@ -177,7 +180,8 @@ void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
-  ReadAvailable();
+  if (timeoutMs != 0 || std::chrono::steady_clock::now() - lastEmptyRead_ >= QuietLookSpan)
+    ReadAvailable();
   std::uint64_t now = NowMs();
   decoder_.Tick(now);
   TakeDecoded(out);

@@ -8,6 +8,8 @@
 // enough.
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,7 +57,8 @@ class TerminalConsole final : public Console {
   // Moves the decoded input out. While the notice is shown keys are held back until the screen is
   // shown again, and mouse reports come without their buttons.
   void TakeDecoded(std::vector<ConsoleInput>& out);
-  void ReadAvailable();
+  // Reads what the terminal has sent; false when it had nothing.
+  bool ReadAvailable();
   static std::uint64_t NowMs();
 
   Tty tty_;
@@ -74,4 +77,9 @@ class TerminalConsole final : public Console {
   static constexpr std::size_t MaxHeldKeys = 256;
   std::vector<ConsoleInput> heldKeys_;  // typed while the notice was shown
   std::vector<ConsoleInput> decoded_;   // scratch of TakeDecoded
+  // When a read found the terminal with nothing to give. A program asks for input several times
+  // while it handles one event; a look without waiting that follows an empty read this closely
+  // reads nothing either, and is spared (a wait always reads).
+  static constexpr std::chrono::microseconds QuietLookSpan{500};
+  std::chrono::steady_clock::time_point lastEmptyRead_{};
 };
