@@ -158,6 +158,14 @@ TEST_F(DosPaths, SymbolicLinksMayNotLeaveTheDrive) {
   EXPECT_EQ(d.ChDir("C:\\OUT"), DosError::AccessDenied);
   ASSERT_EQ(d.ResolveHost("C:\\ALIAS\\INSIDE.TXT", host), 0);
   EXPECT_EQ(host, Host("c/real/inside.txt"));
+  // Named as on the host, the links are found without the listing: they are followed all the same.
+  for (const char* path : {"C:\\out\\secret.txt", "C:\\out", "C:\\secret"})
+    EXPECT_EQ(d.ResolveHost(path, host), DosError::AccessDenied) << path;
+  EXPECT_EQ(d.ChDir("C:\\out"), DosError::AccessDenied);
+  ASSERT_EQ(d.ResolveHost("C:\\alias\\inside.txt", host), 0);
+  EXPECT_EQ(host, Host("c/real/inside.txt"));
+  ASSERT_EQ(d.ResolveHost("C:\\alias", host), 0);
+  EXPECT_EQ(host, Host("c/real"));
   // A dangling link cannot be written through: where it leads is not known to lie on the drive.
   DosFile file;
   EXPECT_EQ(d.Create("C:\\DANGLING_OUT", file), DosError::AccessDenied);
