@@ -142,6 +142,7 @@ bool TerminalConsole::ReadAvailable() {
     const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
     if (count > 0) {
       any = true;
+      lastEmptyRead_ = {};  // only a look that follows an empty read is spared
       if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
       decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
       if (static_cast<std::size_t>(count) < sizeof buffer) return true;
