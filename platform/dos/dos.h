@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
@@ -108,7 +109,9 @@ struct DosFile {
   bool writable = false;
   std::string textBuffer;  // bytes read ahead by ReadLine
   std::size_t textPos = 0;
-  bool textEnd = false;  // Ctrl+Z or the end of the file was reached
+  bool textEnd = false;                // Ctrl+Z or the end of the file was reached
+  bool movedByKernel = false;          // CopyBlock has copied bytes of it inside the kernel
+  std::optional<timespec> timeAtOpen;  // its modification time, until written through the handle
   bool IsOpen() const { return fd >= 0; }
 };
 

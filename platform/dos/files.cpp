@@ -11,18 +11,19 @@
 namespace {
 
 // Opens a regular file without blocking on a FIFO or device and without following a link that
-// appeared after the path was resolved; -1 and errno set (EACCES for other kinds of file).
-int OpenRegular(const ResolvedPath& resolved, int flags) {
+// appeared after the path was resolved; -1 and errno set (EACCES for other kinds of file). status
+// is the opened file's.
+int OpenRegular(const ResolvedPath& resolved, int flags, struct stat& status) {
   if (resolved.entry == resolved.target) flags |= O_NOFOLLOW;
   int fd = open(resolved.target.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
-  struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
     errno = EACCES;
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Of the status flags F_SETFL sets, only O_NONBLOCK was given: clearing them all clears it.
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 
@@ -56,11 +57,13 @@ int Dos::Open(std::string_view path, OpenMode mode, DosFile& file) {
   bool writing = mode != OpenMode::Read;
   if (writing && IsReadOnlyFile(resolved.status, kind)) return DosError::AccessDenied;
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  int fd = OpenRegular(resolved, flags);
+  struct stat status;
+  int fd = OpenRegular(resolved, flags, status);
   if (fd < 0)
     return DosErrorFromErrno(errno, kind, writing ? DosOperation::Write : DosOperation::Read);
   file = DosFile{};
   file.fd = fd;
+  file.timeAtOpen = status.st_mtim;
   file.kind = kind;
   file.readable = mode != OpenMode::Write;
   file.writable = writing;
@@ -73,7 +76,8 @@ int Dos::Create(std::string_view path, DosFile& file) {
   if (int error = Resolve(path, resolved)) return error;
   if (int error = RefuseCreate(resolved)) return error;
   DriveKind kind = resolved.drive->kind;
-  int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC);
+  struct stat status;
+  int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC, status);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   if (!resolved.exists) NoteHostEntryMade(resolved.parent, resolved.hostName);
   file = DosFile{};
@@ -106,6 +110,7 @@ int Dos::Write(DosFile& file, const void* buffer, std::size_t count, std::size_t
   if (!file.IsOpen()) return DosError::InvalidHandle;
   if (!file.writable) return DosError::AccessDenied;
   DropReadAhead(file);
+  file.timeAtOpen.reset();
   const char* in = static_cast<const char*>(buffer);
   while (written < count) {
     ssize_t n = write(file.fd, in + written, count - written);
@@ -126,6 +131,7 @@ int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, s
   got = written = 0;
   if (!from.IsOpen() || !to.IsOpen()) return DosError::InvalidHandle;
   if (!from.readable || !to.writable) return DosError::AccessDenied;
+  to.timeAtOpen.reset();
   if (from.textPos == from.textBuffer.size()) {
     DropReadAhead(from);
     DropReadAhead(to);
@@ -134,11 +140,14 @@ int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, s
       n = copy_file_range(from.fd, nullptr, to.fd, nullptr, buffer.size(), 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
+      from.movedByKernel = true;
       got = written = static_cast<std::size_t>(n);
       return DosError::None;
     }
-    // 0 is the end of the file, or a file the kernel cannot move (as may be any error, a full
-    // disk included): the buffer tells which, and counts a short write.
+    // 0 from a file the kernel has moved bytes of is its end. Otherwise it is the end, or a file
+    // the kernel cannot move (as may be any error, a full disk included): the buffer tells which,
+    // and counts a short write.
+    if (n == 0 && from.movedByKernel) return DosError::None;
   }
   if (int error = Read(from, buffer.data(), buffer.size(), got)) return error;
   if (got == 0) return DosError::None;
@@ -148,10 +157,18 @@ int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, s
 int Dos::GetFTime(DosFile& file, FileTime& time) {
   time = FileTime{};
   if (!file.IsOpen()) return DosError::InvalidHandle;
-  struct stat status;
-  if (fstat(file.fd, &status) != 0) return DosErrorFromErrno(errno, file.kind, DosOperation::Read);
-  time.seconds = status.st_mtim.tv_sec;
-  time.nanoseconds = static_cast<std::int32_t>(status.st_mtim.tv_nsec);
+  // As on DOS, a handle tells the time its file had when opened until it writes to it.
+  timespec modified;
+  if (file.timeAtOpen) {
+    modified = *file.timeAtOpen;
+  } else {
+    struct stat status;
+    if (fstat(file.fd, &status) != 0)
+      return DosErrorFromErrno(errno, file.kind, DosOperation::Read);
+    modified = status.st_mtim;
+  }
+  time.seconds = modified.tv_sec;
+  time.nanoseconds = static_cast<std::int32_t>(modified.tv_nsec);
   return DosError::None;
 }
 
@@ -166,6 +183,7 @@ int Dos::SetFTime(DosFile& file, FileTime time) {
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = static_cast<time_t>(time.seconds);
   times[1].tv_nsec = nanoseconds;
+  file.timeAtOpen.reset();
   if (futimens(file.fd, times) != 0)
     return DosErrorFromErrno(errno, file.kind, DosOperation::Write);
   return DosError::None;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/dos/names.h"
 
@@ -45,13 +46,43 @@ struct ListedDirectory {
   timespec changed{};
   timespec modified{};
   std::vector<std::string> names;
+  // Positions in names by the upper-case DOS form: a look that misses the exact host name finds
+  // its few candidates at once instead of comparing every name of a large directory.
+  std::unordered_multimap<std::string, std::size_t> byUpperForm;
   std::chrono::steady_clock::time_point readAt;  // when the names were read from the directory
   // The lookup just made went through this listing and found it current: only then may a
   // file made right after it join it.
   bool justChecked = false;
+  // A file this program made has joined the names, and the directory's times it changed are
+  // taken at the next look instead of by a look of their own.
+  bool ownEntryMade = false;
 };
 
 thread_local ListedDirectory lastListed;
+
+// Printable ASCII names are their own DOS form, so most names need no conversion.
+std::string DosFormOf(const std::string& hostName) {
+  bool ownForm = std::all_of(hostName.begin(), hostName.end(),
+                             [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
+  return ownForm ? hostName : HostNameToDos(hostName);
+}
+
+// The key under which names that match without regard to case meet.
+std::string UpperForm(std::string_view dosName) {
+  std::string upper(dosName);
+  for (char& c : upper) c = static_cast<char>(Cp437Upper(static_cast<std::uint8_t>(c)));
+  return upper;
+}
+
+void IndexName(ListedDirectory& listed, std::size_t position) {
+  listed.byUpperForm.emplace(UpperForm(DosFormOf(listed.names[position])), position);
+}
+
+void IndexListing(ListedDirectory& listed) {
+  listed.byUpperForm.clear();
+  listed.byUpperForm.reserve(listed.names.size());
+  for (std::size_t i = 0; i < listed.names.size(); ++i) IndexName(listed, i);
+}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -66,7 +97,7 @@ constexpr std::chrono::milliseconds LongestListingAge{1000};
 // The names of directory, read again unless the directory is the one listed last and has not
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
 // before the listing is read, so a change made while it is read makes the next look read again.
-const std::vector<std::string>* DirectoryListing(const std::string& directory, int& errorNumber) {
+const ListedDirectory* DirectoryListing(const std::string& directory, int& errorNumber) {
   ListedDirectory& last = lastListed;
   struct stat status;
   if (stat(directory.c_str(), &status) != 0) {
@@ -76,13 +107,21 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
   }
   const auto now = std::chrono::steady_clock::now();
   if (last.path == directory && last.device == status.st_dev && last.inode == status.st_ino &&
-      SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim) &&
+      (last.ownEntryMade ||
+       (SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim))) &&
       now - last.readAt < LongestListingAge) {
+    // Times changed by a file made here are taken as they are now: a change another program
+    // made meanwhile is then missed until the listing's age has it read again.
+    last.changed = status.st_ctim;
+    last.modified = status.st_mtim;
+    last.ownEntryMade = false;
     last.justChecked = true;
-    return &last.names;
+    return &last;
   }
   last.path.clear();
+  last.ownEntryMade = false;
   if (!ListHostDirectory(directory, last.names, errorNumber)) return nullptr;
+  IndexListing(last);
   last.path = directory;
   last.device = status.st_dev;
   last.inode = status.st_ino;
@@ -90,7 +129,7 @@ const std::vector<std::string>* DirectoryListing(const std::string& directory, i
   last.modified = status.st_mtim;
   last.readAt = now;
   last.justChecked = true;
-  return &last.names;
+  return &last;
 }
 
 }  // namespace
@@ -99,15 +138,9 @@ void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   ListedDirectory& last = lastListed;
   if (last.path != directory || !last.justChecked) return;
   last.justChecked = false;
-  struct stat status;
-  if (stat(directory.c_str(), &status) != 0 || status.st_dev != last.device ||
-      status.st_ino != last.inode) {
-    last.path.clear();
-    return;
-  }
   last.names.push_back(name);
-  last.changed = status.st_ctim;
-  last.modified = status.st_mtim;
+  IndexName(last, last.names.size() - 1);
+  last.ownEntryMade = true;
 }
 
 void ForgetHostListing() {
@@ -129,22 +162,17 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
     return direct;
   }
 
-  const std::vector<std::string>* listed = DirectoryListing(directory, errorNumber);
+  const ListedDirectory* listed = DirectoryListing(directory, errorNumber);
   if (!listed) return std::nullopt;
-  const std::vector<std::string>& names = *listed;
   const std::string* exact = nullptr;
   const std::string* folded = nullptr;
-  for (const auto& name : names) {
-    // Printable ASCII names are their own DOS form: most entries are passed over without
-    // converting them.
-    bool ownForm = std::all_of(name.begin(), name.end(),
-                               [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
-    if (ownForm && name.size() != dosName.size()) continue;
-    std::string form = ownForm ? name : HostNameToDos(name);
-    if (form == dosName) {
+  auto [first, end] = listed->byUpperForm.equal_range(UpperForm(dosName));
+  for (auto candidate = first; candidate != end; ++candidate) {
+    const std::string& name = listed->names[candidate->second];
+    if (DosFormOf(name) == dosName) {
       if (!exact || name < *exact) exact = &name;
-    } else if (SameNameIgnoringCase(form, dosName)) {
-      if (!folded || name < *folded) folded = &name;
+    } else if (!folded || name < *folded) {
+      folded = &name;
     }
   }
   if (exact) return *exact;

@@ -262,16 +262,28 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   std::vector<std::string> names =
       NamesFromRoot(currentDirs_[static_cast<std::size_t>(index)], rest);
   struct stat status;
-  if (!MediumPresent(drive, status)) return DosError::DriveNotReady;
   if (names.empty()) {
+    if (!MediumPresent(drive, status)) return DosError::DriveNotReady;
     out.isRoot = out.exists = true;
     out.parent = out.entry = out.target = drive.root;
     out.status = status;
     return DosError::None;
   }
+  if (drive.root.empty()) return DosError::DriveNotReady;
   std::string directory = drive.root;
-  if (int error = WalkToParent(drive, names, directory)) return error;
-  return ResolveLastName(drive, std::move(names), std::move(directory), out);
+  int error = WalkToParent(drive, names, directory);
+  // An entry found below the root shows that the medium is there; only a path that finds
+  // nothing needs the look at the drive itself to tell a missing medium from a missing name.
+  bool found = error == 0 && names.size() > 1;
+  if (error == 0) error = ResolveLastName(drive, std::move(names), std::move(directory), out);
+  found = found || (error == 0 && out.exists);
+  if (!found && !MediumPresent(drive, status)) {
+    out = ResolvedPath{};
+    out.drive = &drive;
+    out.driveIndex = index;
+    return DosError::DriveNotReady;
+  }
+  return error;
 }
 
 int Dos::ResolveHost(std::string_view path, std::string& hostPath) const {

@@ -192,6 +192,9 @@ TEST_F(DosDriveMap, AnEmptyMountPointHasAMediumOnlyWhileSomethingIsMounted) {
   EXPECT_EQ(d.ChDir("A:\\"), DosError::DriveNotReady);
   EXPECT_EQ(d.FindFirst("A:\\*.*", DosAttr::AnyFile, search), DosError::DriveNotReady);
   EXPECT_EQ(d.FindFirst("B:\\*.*", DosAttr::AnyFile, search), 0);
+  DosFile made;
+  EXPECT_EQ(d.Create("A:\\NEW.TXT", made), DosError::DriveNotReady);
+  EXPECT_TRUE(HostNames("stick").empty());  // nothing written into the bare mount point
   d.ChDir("C:\\");
   if (geteuid() != 0 || mount("tmpfs", Host("stick").c_str(), "tmpfs", 0, "size=64k") != 0)
     GTEST_SKIP() << "mounting a tmpfs needs root";

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -58,6 +59,53 @@ TEST_F(DosFiles, OpenErrors) {
   EXPECT_EQ(d.Create("C:\\DIR", file), DosError::AccessDenied);
   EXPECT_EQ(d.Create("C:\\NODIR\\NEW.TXT", file), DosError::PathNotFound);
   EXPECT_FALSE(file.IsOpen());
+}
+
+// The descriptor is opened without blocking (a FIFO must not hang the open) but is used as an
+// ordinary blocking one, with the access asked for.
+TEST_F(DosFiles, OpenedFilesAreBlockingWithTheirAccess) {
+  WriteHost("c/DATA.BIN", "data");
+  Dos& d = MakeDos();
+  struct Case {
+    OpenMode mode;
+    int access;
+  } cases[] = {
+      {OpenMode::Read, O_RDONLY}, {OpenMode::Write, O_WRONLY}, {OpenMode::ReadWrite, O_RDWR}};
+  for (const Case& c : cases) {
+    DosFile file;
+    ASSERT_EQ(d.Open("C:\\DATA.BIN", c.mode, file), 0);
+    int flags = fcntl(file.fd, F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, c.access);
+    d.Close(file);
+  }
+  DosFile made;
+  ASSERT_EQ(d.Create("C:\\NEW.BIN", made), 0);
+  EXPECT_EQ(fcntl(made.fd, F_GETFL) & (O_NONBLOCK | O_ACCMODE), O_RDWR);
+  d.Close(made);
+}
+
+// A handle tells the time its file had when it was opened, as on DOS, until it writes to the
+// file: then the file's new time.
+TEST_F(DosFiles, AHandleKeepsTheTimeFromItsOpenUntilItWrites) {
+  WriteHost("c/OLD.TXT", "old");
+  auto setHostTime = [&](time_t seconds) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host("c/OLD.TXT").c_str(), times, 0), 0);
+  };
+  setHostTime(1000000000);
+  Dos& d = MakeDos();
+  DosFile file;
+  ASSERT_EQ(d.Open("C:\\OLD.TXT", OpenMode::ReadWrite, file), 0);
+  setHostTime(1100000000);
+  FileTime time;
+  ASSERT_EQ(d.GetFTime(file, time), 0);
+  EXPECT_EQ(time.seconds, 1000000000);
+  std::size_t written = 0;
+  ASSERT_EQ(d.Write(file, "new", 3, written), 0);
+  ASSERT_EQ(d.GetFTime(file, time), 0);
+  EXPECT_GT(time.seconds, 1100000000);
+  d.Close(file);
 }
 
 TEST_F(DosFiles, FileTimeAtFullPrecision) {

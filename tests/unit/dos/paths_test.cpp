@@ -292,13 +292,27 @@ TEST_F(DosPaths, NamesWithoutCodePage437FormStayReachable) {
   EXPECT_EQ(HostNames("c/COPY"), (std::vector<std::string>{"caf\xE9.txt", "\xE2\x82\xAC.txt"}));
 }
 
+// Whether the drive's root is there is asked only when a path finds nothing, and then answers
+// for every kind of operation.
 TEST_F(DosPaths, AnUnreachableDriveRootIsNotReady) {
   MakeHostDir("gone");
-  Dos& d = MakeDos({Drive{'D', Host("gone"), DriveKind::Removable}});
+  MakeHostDir("fixed");
+  Dos& d = MakeDos({Drive{'D', Host("gone"), DriveKind::Removable},
+                    Drive{'E', Host("fixed"), DriveKind::Fixed}});
   std::filesystem::remove(Host("gone"));
+  std::filesystem::remove(Host("fixed"));
   DosFile file;
-  EXPECT_EQ(d.Open("D:\\FILE", OpenMode::Read, file), DosError::DriveNotReady);
-  EXPECT_EQ(d.ChDir("D:\\"), DosError::DriveNotReady);
+  SearchRec search;
+  std::uint8_t attr = 0;
+  for (const char* drive : {"D:", "E:"}) {
+    std::string root = std::string(drive) + "\\";
+    EXPECT_EQ(d.Open(root + "FILE", OpenMode::Read, file), DosError::DriveNotReady) << drive;
+    EXPECT_EQ(d.Create(root + "NEW.TXT", file), DosError::DriveNotReady) << drive;
+    EXPECT_EQ(d.GetFAttr(root + "SUB\\FILE", attr), DosError::DriveNotReady) << drive;
+    EXPECT_EQ(d.FindFirst(root + "*.*", DosAttr::AnyFile, search), DosError::DriveNotReady)
+        << drive;
+    EXPECT_EQ(d.ChDir(root), DosError::DriveNotReady) << drive;
+  }
 }
 
 TEST_F(DosPaths, EscapesNeverStandForASlashOrANul) {
