@@ -1,11 +1,12 @@
 // The installer's copy beside cp -p on the same files in the same run: a directory of a few
-// hundred files, a few large and many small, copied by both in turns, the best of several rounds
-// of each compared. Prints the seconds of both and their ratio for the installer's whole copy
-// (progress window included), then for its file transfer with each block size tried; the block
-// size the installer uses is marked.
+// hundred files, a few large and many small, copied by both in turns, each copy starting with
+// nothing left to write back, the best of several rounds of each compared. Prints the seconds of
+// both and their ratio for the installer's whole copy (progress window included), then for its
+// file transfer with each block size tried; the block size the installer uses is marked.
 //
 //   copy_bench [directory]   scratch files go below the directory (TMPDIR or /tmp by default)
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,14 +50,21 @@ void WriteFiles(const fs::path& dir) {
   }
 }
 
+// An empty target directory, with what earlier copies left dirty written out, so that each copy
+// starts alike instead of meeting the writeback of the ones before it.
+void FreshTarget(const fs::path& target) {
+  fs::remove_all(target);
+  fs::create_directories(target);
+  sync();
+}
+
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
 // What the installer does for each file: the existence test of the target, then the transfer.
 double CopyWithBlocks(const fs::path& source, const fs::path& target, std::size_t blockSize) {
-  fs::remove_all(target);
-  fs::create_directories(target);
+  FreshTarget(target);
   VirtualClock clock;
   SimConsole console(clock);
   PcSettings settings;
@@ -84,8 +92,7 @@ double CopyWithBlocks(const fs::path& source, const fs::path& target, std::size_
 
 // The installer's own copy of the directory, from its start-up on.
 double CopyAll(const fs::path& source, const fs::path& target) {
-  fs::remove_all(target);
-  fs::create_directories(target);
+  FreshTarget(target);
   VirtualClock clock;
   SimConsole console(clock);
   PcSettings settings;
@@ -104,8 +111,7 @@ double CopyAll(const fs::path& source, const fs::path& target) {
 }
 
 double CopyWithCp(const fs::path& source, const fs::path& target) {
-  fs::remove_all(target);
-  fs::create_directories(target);
+  FreshTarget(target);
   std::string command = "cp -p '" + source.string() + "'/* '" + target.string() + "'/";
   auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "copy_bench: cp failed\n");

@@ -97,10 +97,13 @@ constexpr std::chrono::milliseconds LongestListingAge{1000};
 // The names of directory, read again unless the directory is the one listed last and has not
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
 // before the listing is read, so a change made while it is read makes the next look read again.
-const ListedDirectory* DirectoryListing(const std::string& directory, int& errorNumber) {
+const ListedDirectory* DirectoryListing(const std::string& directory, int& errorNumber,
+                                        const struct stat* directoryStatus) {
   ListedDirectory& last = lastListed;
   struct stat status;
-  if (stat(directory.c_str(), &status) != 0) {
+  if (directoryStatus) {
+    status = *directoryStatus;
+  } else if (stat(directory.c_str(), &status) != 0) {
     errorNumber = errno;
     last.path.clear();
     return nullptr;
@@ -148,8 +151,8 @@ void ForgetHostListing() {
 }
 
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber,
-                                         std::optional<struct stat>* entryStatus) {
+                                         int& errorNumber, std::optional<struct stat>* entryStatus,
+                                         const struct stat* directoryStatus) {
   errorNumber = 0;
   if (entryStatus) entryStatus->reset();
   std::string direct = DosNameToHost(dosName);
@@ -162,7 +165,7 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
     return direct;
   }
 
-  const ListedDirectory* listed = DirectoryListing(directory, errorNumber);
+  const ListedDirectory* listed = DirectoryListing(directory, errorNumber, directoryStatus);
   if (!listed) return std::nullopt;
   const std::string* exact = nullptr;
   const std::string* folded = nullptr;

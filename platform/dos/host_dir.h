@@ -25,10 +25,12 @@ bool ListHostDirectory(const std::string& directory, std::vector<std::string>& n
 // first entry in byte order whose DOS form matches without regard to case. Nothing when none
 // does; errorNumber is then the errno of reading the directory, or 0. When the entry was found
 // under its own name, entryStatus (if given) receives its lstat, so that the caller need not
-// look again.
+// look again. directoryStatus, when given, is the directory's own status just taken by the
+// caller, which then need not be taken again.
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
                                          int& errorNumber,
-                                         std::optional<struct stat>* entryStatus = nullptr);
+                                         std::optional<struct stat>* entryStatus = nullptr,
+                                         const struct stat* directoryStatus = nullptr);
 
 // Says that this program has just made the entry name in directory, which a lookup a moment
 // before found missing: the listing kept of that directory takes the name, and the directory's

@@ -110,12 +110,15 @@ std::vector<std::string> NamesFromRoot(std::string_view currentDir, std::string_
 // Looks up every name but the last as a directory below the drive's root, following links that
 // stay on the drive; directory ends as the host directory that holds the last name, and the
 // names walked take the DOS form of the entries found.
-int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::string& directory) {
+// directoryStatus ends as the status of that directory when a name was walked.
+int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::string& directory,
+                 std::optional<struct stat>& directoryStatus) {
   struct stat status;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     int errorNumber = 0;
     std::optional<struct stat> known;
-    auto entry = FindHostEntry(directory, names[i], errorNumber, &known);
+    auto entry = FindHostEntry(directory, names[i], errorNumber, &known,
+                               directoryStatus ? &*directoryStatus : nullptr);
     if (!entry) {
       return errorNumber == 0 || errorNumber == ENOENT
                  ? DosError::PathNotFound
@@ -137,6 +140,7 @@ int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::strin
     if (!S_ISDIR(status.st_mode)) return DosError::PathNotFound;
     names[i] = HostNameToDos(*entry);
     directory = std::move(hostPath);
+    directoryStatus = status;
   }
   return DosError::None;
 }
@@ -144,11 +148,12 @@ int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::strin
 // The last name in the host directory that holds it: an entry that does not exist yet is named
 // as DOS would create it; a link is followed while its target stays on the drive.
 int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::string directory,
-                    ResolvedPath& out) {
+                    const std::optional<struct stat>& directoryStatus, ResolvedPath& out) {
   out.parent = directory;
   int errorNumber = 0;
   std::optional<struct stat> known;
-  auto entry = FindHostEntry(directory, names.back(), errorNumber, &known);
+  auto entry = FindHostEntry(directory, names.back(), errorNumber, &known,
+                             directoryStatus ? &*directoryStatus : nullptr);
   if (!entry) {
     if (errorNumber != 0 && errorNumber != ENOENT)
       return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
@@ -271,11 +276,13 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   }
   if (drive.root.empty()) return DosError::DriveNotReady;
   std::string directory = drive.root;
-  int error = WalkToParent(drive, names, directory);
+  std::optional<struct stat> directoryStatus;
+  int error = WalkToParent(drive, names, directory, directoryStatus);
   // An entry found below the root shows that the medium is there; only a path that finds
   // nothing needs the look at the drive itself to tell a missing medium from a missing name.
   bool found = error == 0 && names.size() > 1;
-  if (error == 0) error = ResolveLastName(drive, std::move(names), std::move(directory), out);
+  if (error == 0)
+    error = ResolveLastName(drive, std::move(names), std::move(directory), directoryStatus, out);
   found = found || (error == 0 && out.exists);
   if (!found && !MediumPresent(drive, status)) {
     out = ResolvedPath{};
