@@ -12,7 +12,7 @@ namespace {
 
 // Opens a regular file without blocking on a FIFO or device and without following a link that
 // appeared after the path was resolved; -1 and errno set (EACCES for other kinds of file). status
-// is the opened file's.
+// is the opened file's. O_NONBLOCK stays set: reads and writes of a regular file ignore it.
 int OpenRegular(const ResolvedPath& resolved, int flags, struct stat& status) {
   if (resolved.entry == resolved.target) flags |= O_NOFOLLOW;
   int fd = open(resolved.target.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
@@ -22,8 +22,6 @@ int OpenRegular(const ResolvedPath& resolved, int flags, struct stat& status) {
     errno = EACCES;
     return -1;
   }
-  // Of the status flags F_SETFL sets, only O_NONBLOCK was given: clearing them all clears it.
-  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 

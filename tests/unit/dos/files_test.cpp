@@ -61,10 +61,11 @@ TEST_F(DosFiles, OpenErrors) {
   EXPECT_FALSE(file.IsOpen());
 }
 
-// The descriptor is opened without blocking (a FIFO must not hang the open) but is used as an
-// ordinary blocking one, with the access asked for.
-TEST_F(DosFiles, OpenedFilesAreBlockingWithTheirAccess) {
-  WriteHost("c/DATA.BIN", "data");
+// Each open mode gives the access it names, and a file's bytes come whole in one read although
+// the descriptor was opened without blocking (so that a FIFO cannot hang the open).
+TEST_F(DosFiles, OpenedFilesHaveTheirAccessAndReadWhole) {
+  const std::string bytes(200000, 'x');
+  WriteHost("c/DATA.BIN", bytes);
   Dos& d = MakeDos();
   struct Case {
     OpenMode mode;
@@ -74,14 +75,19 @@ TEST_F(DosFiles, OpenedFilesAreBlockingWithTheirAccess) {
   for (const Case& c : cases) {
     DosFile file;
     ASSERT_EQ(d.Open("C:\\DATA.BIN", c.mode, file), 0);
-    int flags = fcntl(file.fd, F_GETFL);
-    EXPECT_EQ(flags & O_NONBLOCK, 0);
-    EXPECT_EQ(flags & O_ACCMODE, c.access);
+    EXPECT_EQ(fcntl(file.fd, F_GETFL) & O_ACCMODE, c.access);
     d.Close(file);
   }
+  DosFile file;
+  ASSERT_EQ(d.Open("C:\\DATA.BIN", OpenMode::Read, file), 0);
+  std::string got(bytes.size(), '\0');
+  std::size_t count = 0;
+  ASSERT_EQ(d.Read(file, got.data(), got.size(), count), 0);
+  EXPECT_EQ(count, bytes.size());
+  d.Close(file);
   DosFile made;
   ASSERT_EQ(d.Create("C:\\NEW.BIN", made), 0);
-  EXPECT_EQ(fcntl(made.fd, F_GETFL) & (O_NONBLOCK | O_ACCMODE), O_RDWR);
+  EXPECT_EQ(fcntl(made.fd, F_GETFL) & O_ACCMODE, O_RDWR);
   d.Close(made);
 }
 
