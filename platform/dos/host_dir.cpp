@@ -158,7 +158,11 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   std::string direct = DosNameToHost(dosName);
   struct stat status;
   lastListed.justChecked = false;
-  if (direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
+  // In the directory whose listing is kept, the status the caller just took tells whether the
+  // listing is current, and the listing whether the name is there: a name not there yet (each
+  // file a copy makes) then costs no look of its own.
+  const bool listedHere = directoryStatus != nullptr && lastListed.path == directory;
+  if (!listedHere && direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
       lstat(JoinHost(directory, direct).c_str(), &status) == 0 &&
       HostNameToDos(direct) == dosName) {
     if (entryStatus) *entryStatus = status;
@@ -173,14 +177,18 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   for (auto candidate = first; candidate != end; ++candidate) {
     const std::string& name = listed->names[candidate->second];
     if (DosFormOf(name) == dosName) {
-      if (!exact || name < *exact) exact = &name;
+      // The name DOS would give the entry comes first, then byte order.
+      if (!exact || name == direct || (*exact != direct && name < *exact)) exact = &name;
     } else if (!folded || name < *folded) {
       folded = &name;
     }
   }
-  if (exact) return *exact;
-  if (folded) return *folded;
-  return std::nullopt;
+  const std::string* found = exact ? exact : folded;
+  if (!found) return std::nullopt;
+  if (listedHere && entryStatus && *found == direct &&
+      lstat(JoinHost(directory, direct).c_str(), &status) == 0)
+    *entryStatus = status;
+  return *found;
 }
 
 bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,

@@ -141,7 +141,7 @@ int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& searc
   // for a file's existence stays cheap in a large directory.
   const std::string_view name = split.namePattern;
   if (name.find_first_of("*?") == std::string_view::npos && name != "." && name != ".." &&
-      !FindHostEntry(directory.target, name, errorNumber)) {
+      !FindHostEntry(directory.target, name, errorNumber, nullptr, &directory.status)) {
     if (errorNumber != 0)
       return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
     return DosError::NoMoreFiles;

@@ -64,6 +64,11 @@ TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
   WriteHost("c/INST/later.txt", "");
   ASSERT_EQ(d.ResolveHost("C:\\INST\\LATER.TXT", host), 0);
   EXPECT_EQ(host, Host("c/INST/later.txt"));
+  // Under the very name asked for, too: a name missing a moment ago exists once made.
+  SearchRec search;
+  EXPECT_NE(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), 0);
+  WriteHost("c/INST/EXACT.TXT", "");
+  EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), 0);
 }
 
 // What this program itself removes or makes in a directory is seen by the next lookup there even
