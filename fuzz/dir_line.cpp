@@ -1,15 +1,14 @@
 // Arbitrary VOR_DIF.INF contents read as the directory line: the line stays within 255
 // characters, its parts within theirs, and what is rebuilt from them reads back the same.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "fuzz/scratch_directory.h"
+#include "fuzz/scratch_file.h"
 #include "platform/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
@@ -47,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vx.StartDirectory = ReadStartDirectory(cx);
   }
 
-  std::FILE* file = std::fopen((root + "/VOR_DIF.INF").c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  static ScratchFile host(root + "/VOR_DIF.INF");
+  host.Write(data, size);
 
   DirLine line;
   AttributeCode code;

@@ -1,9 +1,7 @@
 // Reads arbitrary file contents as DOS text line by line and aborts when the lines differ from a
 // plain model of the rules: a line ends at CR (with an LF after it), any other LF is an ordinary
 // character, Ctrl+Z ends the text, and at most 255 characters of a line are kept.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/scratch_directory.h"
+#include "fuzz/scratch_file.h"
 #include "platform/dos/dos.h"
 
 namespace {
@@ -52,12 +51,9 @@ struct Drive0 {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Drive0 drive;
+  static ScratchFile host(drive.dir + "/text.txt");
   std::string text(reinterpret_cast<const char*>(data), size);
-  std::string path = drive.dir + "/text.txt";
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    std::abort();
-  close(fd);
+  host.Write(data, size);
 
   Dos& dos = *drive.dos;
   DosFile file;

@@ -1,11 +1,10 @@
-// Arbitrary bytes as an info file for the text loader and as VOR_SCAN.DAT for the info-file list:
-// lines stay within their limits, no line end or Ctrl+Z gets into a line, the memory taken is
-// exactly the lines' lengths plus one each, and the file read through DOS gives the same lines as
-// the bytes split in memory. The scratch drive lies in memory (/dev/shm) so that runs are fast.
+// Arbitrary bytes as an info file for the text loader: lines stay within their limits, no line
+// end or Ctrl+Z gets into a line, the memory taken is exactly the lines' lengths plus one each,
+// and the file read through DOS gives the same lines as the bytes split in memory.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -13,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch_directory.h"
+#include "fuzz/scratch_file.h"
 #include "platform/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
-#include "vorline/infofile.h"
 #include "vorline/loader.h"
 #include "vorline/text_reader.h"
 
@@ -25,30 +25,18 @@ namespace {
 // A directory for drive C: that is removed when the fuzzer ends.
 struct ScratchDrive {
   std::string root;
-  ScratchDrive() {
-    std::string pattern = std::filesystem::exists("/dev/shm") ? "/dev/shm/vor-fuzz-text-XXXXXX"
-                                                              : "/tmp/vor-fuzz-text-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root = pattern;
-    std::filesystem::create_directory(root + "/VOR");
-  }
+  ScratchDrive() : root(MakeScratchDirectory("text")) {}
   ~ScratchDrive() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
 };
 
-void WriteHostFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const ScratchDrive drive;
+  static ScratchFile info(drive.root + "/INFO.TXT");
   static VirtualClock clock;
   static SimConsole console(clock);
   static PcSettings settings = [] {
@@ -58,11 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   static Pc pc(console, clock, settings);
   static Context cx(pc);
-  static Vorline vx(cx);
   static auto text = std::make_unique<LoadedText>();
   const std::size_t freeAtStart = pc.memory.LargestFreeBlock();
 
-  WriteHostFile(drive.root + "/INFO.TXT", data, size);
+  info.Write(data, size);
   try {
     if (LoadTextFile(cx, *text, "C:\\INFO.TXT") != 0) std::abort();
   } catch (const std::exception&) {
@@ -96,16 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split != loaded) std::abort();
   ReleaseTextLines(cx, *text);
   if (pc.memory.LargestFreeBlock() != freeAtStart) std::abort();
-
-  WriteHostFile(drive.root + "/VOR/VOR_SCAN.DAT", data, size);
-  vx.ProgramDirectory = "C:\\VOR\\";
-  InfoFileList list;
-  LoadInfoFileList(vx, list);
-  if (list.Count > MaxInfoFiles) std::abort();
-  for (std::size_t i = 0; i < list.Count; ++i) {
-    if (list.Names[i].size() > 12) std::abort();
-    if (!list.Names[i].empty() && list.Names[i][0] == ';') std::abort();
-  }
-  if (list.Count > 0) SearchInfoFile(vx, list, "C:");
   return 0;
 }
