@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/cp437.h"
@@ -221,15 +224,23 @@ bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>&
 
 int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
                   ShortText<255>& line, TextKind& kind, const std::function<bool()>& take) {
-  std::string block(ReadBlock, '\0');
-  // First look: the whole text, for the rules that hold for all of it.
+  // One buffer for every text read, filled by each read before it is looked at: lists and
+  // info files are read again and again, and need not take and clear a block each time.
+  thread_local const std::unique_ptr<char[]> buffer =
+      std::make_unique_for_overwrite<char[]>(ReadBlock);
+  const std::span<char> block(buffer.get(), ReadBlock);
+  // First look: the whole text, for the rules that hold for all of it. A read gives less than a
+  // block only at the end of the file, so a text within one block is split from it at once.
   TextKindScanner scanner;
   int error = dos.Open(fileName, OpenMode::Read, file);
   if (error) return error;
-  for (;;) {
+  std::optional<std::size_t> wholeText;
+  for (bool first = true;; first = false) {
     std::size_t got = 0;
     error = dos.Read(file, block.data(), block.size(), got);
-    if (error || got == 0 || !scanner.Feed(std::string_view(block.data(), got))) break;
+    if (error) break;
+    if (first && got < block.size()) wholeText = got;
+    if (got == 0 || !scanner.Feed(std::string_view(block.data(), got)) || wholeText) break;
   }
   dos.Close(file);
   if (error) return error;
@@ -237,9 +248,14 @@ int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool conve
   if (!convertUtf8) kind.Utf8 = false;
 
   TextLineSplitter splitter(kind);
+  line = "";
+  if (wholeText) {
+    splitter.Feed(std::string_view(block.data(), *wholeText), line, take);
+    splitter.Finish(line, take);
+    return DosError::None;
+  }
   error = dos.Open(fileName, OpenMode::Read, file);
   if (error) return error;
-  line = "";
   bool more = true;
   for (;;) {
     std::size_t got = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -36,9 +37,9 @@ std::string JoinHost(const std::string& directory, std::string_view name) {
 
 namespace {
 
-// The listing of the directory scanned last, with what identified its state when it was read.
-// A name that does not exist yet (every file a copy creates) is looked up more than once before
-// it is created; each look would otherwise read the whole directory again.
+// The listing of a directory scanned, with what identified its state when it was read. A name
+// that does not exist yet (every file a copy creates) is looked up more than once before it is
+// created; each look would otherwise read the whole directory again.
 struct ListedDirectory {
   std::string path;
   dev_t device = 0;
@@ -50,15 +51,41 @@ struct ListedDirectory {
   // its few candidates at once instead of comparing every name of a large directory.
   std::unordered_multimap<std::string, std::size_t> byUpperForm;
   std::chrono::steady_clock::time_point readAt;  // when the names were read from the directory
-  // The lookup just made went through this listing and found it current: only then may a
-  // file made right after it join it.
-  bool justChecked = false;
+  std::uint64_t lastUse = 0;                     // the use count when it was last used
   // A file this program made has joined the names, and the directory's times it changed are
   // taken at the next look instead of by a look of their own.
   bool ownEntryMade = false;
 };
 
-thread_local ListedDirectory lastListed;
+// Lookups go back and forth between a few directories (a directory and the one above it, the
+// program's own), so a few listings are kept; the one used least recently makes room.
+constexpr std::size_t KeptListings = 4;
+thread_local std::array<ListedDirectory, KeptListings> keptListings;
+thread_local std::uint64_t listingUses = 0;
+// The listing the lookup just made went through and found current: only then may a file made
+// right after it join it.
+thread_local ListedDirectory* justChecked = nullptr;
+
+ListedDirectory* KeptListingOf(const std::string& directory) {
+  for (ListedDirectory& listed : keptListings)
+    if (!listed.path.empty() && listed.path == directory) return &listed;
+  return nullptr;
+}
+
+ListedDirectory& ListingToReplace() {
+  ListedDirectory* oldest = &keptListings[0];
+  for (ListedDirectory& listed : keptListings) {
+    if (listed.path.empty()) return listed;
+    if (listed.lastUse < oldest->lastUse) oldest = &listed;
+  }
+  return *oldest;
+}
+
+ListedDirectory* Checked(ListedDirectory& listed) {
+  listed.lastUse = ++listingUses;
+  justChecked = &listed;
+  return &listed;
+}
 
 // Printable ASCII names are their own DOS form, so most names need no conversion.
 std::string DosFormOf(const std::string& hostName) {
@@ -94,60 +121,60 @@ bool SameTime(const timespec& a, const timespec& b) {
 // no longer than this.
 constexpr std::chrono::milliseconds LongestListingAge{1000};
 
-// The names of directory, read again unless the directory is the one listed last and has not
+// The names of directory, read again unless a listing of it is kept and the directory has not
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
 // before the listing is read, so a change made while it is read makes the next look read again.
 const ListedDirectory* DirectoryListing(const std::string& directory, int& errorNumber,
                                         const struct stat* directoryStatus) {
-  ListedDirectory& last = lastListed;
+  ListedDirectory* kept = KeptListingOf(directory);
   struct stat status;
   if (directoryStatus) {
     status = *directoryStatus;
   } else if (stat(directory.c_str(), &status) != 0) {
     errorNumber = errno;
-    last.path.clear();
+    if (kept) kept->path.clear();
     return nullptr;
   }
   const auto now = std::chrono::steady_clock::now();
-  if (last.path == directory && last.device == status.st_dev && last.inode == status.st_ino &&
-      (last.ownEntryMade ||
-       (SameTime(last.changed, status.st_ctim) && SameTime(last.modified, status.st_mtim))) &&
-      now - last.readAt < LongestListingAge) {
+  if (kept && kept->device == status.st_dev && kept->inode == status.st_ino &&
+      (kept->ownEntryMade ||
+       (SameTime(kept->changed, status.st_ctim) && SameTime(kept->modified, status.st_mtim))) &&
+      now - kept->readAt < LongestListingAge) {
     // Times changed by a file made here are taken as they are now: a change another program
     // made meanwhile is then missed until the listing's age has it read again.
-    last.changed = status.st_ctim;
-    last.modified = status.st_mtim;
-    last.ownEntryMade = false;
-    last.justChecked = true;
-    return &last;
+    kept->changed = status.st_ctim;
+    kept->modified = status.st_mtim;
+    kept->ownEntryMade = false;
+    return Checked(*kept);
   }
-  last.path.clear();
-  last.ownEntryMade = false;
-  if (!ListHostDirectory(directory, last.names, errorNumber)) return nullptr;
-  IndexListing(last);
-  last.path = directory;
-  last.device = status.st_dev;
-  last.inode = status.st_ino;
-  last.changed = status.st_ctim;
-  last.modified = status.st_mtim;
-  last.readAt = now;
-  last.justChecked = true;
-  return &last;
+  ListedDirectory& listed = kept ? *kept : ListingToReplace();
+  listed.path.clear();
+  listed.ownEntryMade = false;
+  if (!ListHostDirectory(directory, listed.names, errorNumber)) return nullptr;
+  IndexListing(listed);
+  listed.path = directory;
+  listed.device = status.st_dev;
+  listed.inode = status.st_ino;
+  listed.changed = status.st_ctim;
+  listed.modified = status.st_mtim;
+  listed.readAt = now;
+  return Checked(listed);
 }
 
 }  // namespace
 
 void NoteHostEntryMade(const std::string& directory, const std::string& name) {
-  ListedDirectory& last = lastListed;
-  if (last.path != directory || !last.justChecked) return;
-  last.justChecked = false;
-  last.names.push_back(name);
-  IndexName(last, last.names.size() - 1);
-  last.ownEntryMade = true;
+  ListedDirectory* listed = justChecked;
+  justChecked = nullptr;
+  if (!listed || listed->path != directory) return;
+  listed->names.push_back(name);
+  IndexName(*listed, listed->names.size() - 1);
+  listed->ownEntryMade = true;
 }
 
 void ForgetHostListing() {
-  lastListed.path.clear();
+  for (ListedDirectory& listed : keptListings) listed.path.clear();
+  justChecked = nullptr;
 }
 
 std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
@@ -157,11 +184,11 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   if (entryStatus) entryStatus->reset();
   std::string direct = DosNameToHost(dosName);
   struct stat status;
-  lastListed.justChecked = false;
-  // In the directory whose listing is kept, the status the caller just took tells whether the
+  justChecked = nullptr;
+  // In a directory whose listing is kept, the status the caller just took tells whether the
   // listing is current, and the listing whether the name is there: a name not there yet (each
   // file a copy makes) then costs no look of its own.
-  const bool listedHere = directoryStatus != nullptr && lastListed.path == directory;
+  const bool listedHere = directoryStatus != nullptr && KeptListingOf(directory) != nullptr;
   if (!listedHere && direct != "." && direct != ".." && direct.find('/') == std::string::npos &&
       lstat(JoinHost(directory, direct).c_str(), &status) == 0 &&
       HostNameToDos(direct) == dosName) {
@@ -189,6 +216,20 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
       lstat(JoinHost(directory, direct).c_str(), &status) == 0)
     *entryStatus = status;
   return *found;
+}
+
+std::optional<std::vector<std::string>> HostEntriesNamed(const std::string& directory,
+                                                         std::string_view dosName, int& errorNumber,
+                                                         const struct stat* directoryStatus) {
+  errorNumber = 0;
+  justChecked = nullptr;
+  const ListedDirectory* listed = DirectoryListing(directory, errorNumber, directoryStatus);
+  if (!listed) return std::nullopt;
+  std::vector<std::string> names;
+  auto [first, end] = listed->byUpperForm.equal_range(UpperForm(dosName));
+  for (auto candidate = first; candidate != end; ++candidate)
+    names.push_back(listed->names[candidate->second]);
+  return names;
 }
 
 bool ListHostDirectory(const std::string& directory, std::vector<std::string>& names,

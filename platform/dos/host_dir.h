@@ -32,12 +32,19 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
                                          std::optional<struct stat>* entryStatus = nullptr,
                                          const struct stat* directoryStatus = nullptr);
 
+// The names of the entries in directory whose DOS form matches dosName without regard to case,
+// from the listing kept of it (read again when the directory has changed); nothing when the
+// directory cannot be read, errorNumber then saying why. directoryStatus as for FindHostEntry.
+std::optional<std::vector<std::string>> HostEntriesNamed(const std::string& directory,
+                                                         std::string_view dosName, int& errorNumber,
+                                                         const struct stat* directoryStatus);
+
 // Says that this program has just made the entry name in directory, which a lookup a moment
 // before found missing: the listing kept of that directory takes the name, and the directory's
 // new state at the next look, instead of being read again for the next name.
 void NoteHostEntryMade(const std::string& directory, const std::string& name);
 
 // Says that this program has removed, renamed or made entries in some directory otherwise: the
-// listing kept is read again at the next lookup. Its change time alone cannot tell, where the file
-// system stamps it from a coarse clock and the change falls in the tick of the last reading.
+// listings kept are read again at the next lookup. Its change time alone cannot tell, where the
+// file system stamps it from a coarse clock and the change falls in the tick of the last reading.
 void ForgetHostListing();

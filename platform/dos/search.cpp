@@ -137,19 +137,18 @@ int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& searc
   if (split.namePattern.empty() || mask == DosAttr::VolumeId) return DosError::NoMoreFiles;
 
   int errorNumber = 0;
-  // A name without wildcards that names nothing needs no listing of the whole directory: a test
-  // for a file's existence stays cheap in a large directory.
-  const std::string_view name = split.namePattern;
-  if (name.find_first_of("*?") == std::string_view::npos && name != "." && name != ".." &&
-      !FindHostEntry(directory.target, name, errorNumber, nullptr, &directory.status)) {
-    if (errorNumber != 0)
-      return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
-    return DosError::NoMoreFiles;
-  }
-
   std::vector<std::string> names;
-  if (!ListHostDirectory(directory.target, names, errorNumber))
+  // A name without wildcards takes only the entries of that name from the listing kept of the
+  // directory: a test for a file's existence stays cheap in a large directory.
+  const std::string_view name = split.namePattern;
+  if (name.find_first_of("*?") == std::string_view::npos && name != "." && name != "..") {
+    auto named = HostEntriesNamed(directory.target, name, errorNumber, &directory.status);
+    if (!named) return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
+    if (named->empty()) return DosError::NoMoreFiles;
+    names = std::move(*named);
+  } else if (!ListHostDirectory(directory.target, names, errorNumber)) {
     return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
+  }
 
   AddDotEntries(directory, split.namePattern, mask, search.pending);
   for (auto& match : MatchingEntries(directory, names, split.namePattern, mask))

@@ -67,6 +67,25 @@ TEST_F(Loader, LineEndsByDosRulesAndForFilesWithoutCarriageReturns) {
   }
 }
 
+// A text within one read block (64 KiB) is split from that block, a longer one is read again:
+// both give what the same bytes split in memory give, at the sizes around the block's.
+TEST_F(Loader, TextsAroundOneReadBlockLoadAsSplitInMemory) {
+  constexpr std::size_t Block = 64 * 1024;
+  for (std::size_t size : {Block - 1, Block, Block + 1, 2 * Block + 7}) {
+    std::string contents;
+    for (std::size_t i = 0; contents.size() < size; ++i)
+      contents += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+    contents.resize(size);
+    L expected;
+    ShortText<255> line;
+    SplitTextLines(contents, true, line, [&] {
+      expected.push_back(line.str());
+      return true;
+    });
+    EXPECT_EQ(Load(contents), expected) << size;
+  }
+}
+
 TEST_F(Loader, LongestLineIsTheLongestLengthPlusOne) {
   Load("ab\r\nabc\r\n");
   EXPECT_EQ(text->LongestLine, 4);
