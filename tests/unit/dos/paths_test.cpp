@@ -71,6 +71,27 @@ TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
   EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), 0);
 }
 
+// Lookups that go back and forth between directories keep each one's listing, and each is still
+// read again once its directory has changed.
+TEST_F(DosPaths, ListingsOfSeveralDirectoriesEachSeeTheirChanges) {
+  MakeHostDir("c/A");
+  MakeHostDir("c/B");
+  Dos& d = MakeDos();
+  std::string host;
+  DosFile file;
+  for (int round = 0; round < 3; ++round) {
+    const std::string n = std::to_string(round);
+    ASSERT_EQ(d.ResolveHost("C:\\A\\OTHER" + n + ".TXT", host), 0);
+    ASSERT_EQ(d.Create("C:\\B\\MADE" + n + ".TXT", file), 0);
+    d.Close(file);
+    WriteHost("c/A/other" + n + ".txt", "");
+    ASSERT_EQ(d.ResolveHost("C:\\B\\made" + n + ".txt", host), 0);
+    EXPECT_EQ(host, Host("c/B/MADE" + n + ".TXT"));
+    ASSERT_EQ(d.ResolveHost("C:\\A\\OTHER" + n + ".TXT", host), 0);
+    EXPECT_EQ(host, Host("c/A/other" + n + ".txt"));
+  }
+}
+
 // What this program itself removes or makes in a directory is seen by the next lookup there even
 // where the directory's times come from a coarse clock (ramfs here, every file system on older
 // kernels): two changes within one tick leave its change time as it was.
