@@ -79,14 +79,13 @@ SplitPattern SplitSearchPattern(std::string_view pattern) {
 void AddDotEntries(const ResolvedPath& directory, std::string_view namePattern, std::uint8_t mask,
                    std::vector<SearchRec::Entry>& pending) {
   if (directory.isRoot || !(mask & DosAttr::Directory)) return;
+  if (MatchesPattern(".", namePattern))
+    pending.push_back({DosAttr::Directory, TimeOf(directory.status), 0, "."});
+  if (!MatchesPattern("..", namePattern)) return;
+  // The parent is looked at only for a pattern that takes it: most searches name a file.
   struct stat parent;
   if (stat(directory.parent.c_str(), &parent) != 0) parent = directory.status;
-  const std::pair<const char*, const struct stat*> dots[] = {{".", &directory.status},
-                                                             {"..", &parent}};
-  for (const auto& [name, status] : dots) {
-    if (!MatchesPattern(name, namePattern)) continue;
-    pending.push_back({DosAttr::Directory, TimeOf(*status), 0, name});
-  }
+  pending.push_back({DosAttr::Directory, TimeOf(parent), 0, ".."});
 }
 
 // The host entries whose DOS names match and whose attributes the mask admits, in
