@@ -142,15 +142,19 @@ bool TerminalConsole::ReadAvailable() {
     const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
     if (count > 0) {
       any = true;
-      lastEmptyRead_ = {};  // only a look that follows an empty read is spared
       if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
       decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
-      if (static_cast<std::size_t>(count) < sizeof buffer) return true;
+      if (static_cast<std::size_t>(count) < sizeof buffer) {
+        // The read took everything the terminal had, as much as an empty read after it would say.
+        lastDrained_ = std::chrono::steady_clock::now();
+        return true;
+      }
+      lastDrained_ = {};  // more may be waiting: the next look reads
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else {
       if (count < 0 && errno != EAGAIN) hungUp_ = true;
-      if (!any) lastEmptyRead_ = std::chrono::steady_clock::now();
+      if (!any) lastDrained_ = std::chrono::steady_clock::now();
       return any;
     }
   }
@@ -181,7 +185,9 @@ void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
-  if (timeoutMs != 0 || std::chrono::steady_clock::now() - lastEmptyRead_ >= QuietLookSpan)
+  // A wait does not read first: poll says at once when input is there. A look without waiting
+  // reads, unless the terminal was found drained just before.
+  if (timeoutMs == 0 && std::chrono::steady_clock::now() - lastDrained_ >= QuietLookSpan)
     ReadAvailable();
   std::uint64_t now = NowMs();
   decoder_.Tick(now);
