@@ -205,11 +205,14 @@ bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer,
 
 void Presenter::DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer,
                         int row) {
-  std::array<ShownCell, Columns> wanted;
+  Row wanted;
   for (int column = 0; column < Columns; ++column) {
     wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
   }
-  ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
+  WriteChanges(out, wanted, &shown_[static_cast<std::size_t>(row * Columns)], row);
+}
+
+void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row) {
   int column = 0;
   while (column < Columns) {
     const auto at = static_cast<std::size_t>(column);
@@ -234,6 +237,7 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
         continue;
       }
     }
+    RewriteGap(out, wanted, row, column);
     MoveTo(out, row, column);
     SetPen(out, wanted[at].style);
     AppendGlyph(out, wanted[at].code);
@@ -248,8 +252,31 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
   }
 }
 
-int Presenter::EraseRun(const std::array<ShownCell, Columns>& wanted, const ShownCell* shown,
-                        int column) {
+void Presenter::RewriteGap(std::string& out, const Row& wanted, int row, int column) {
+  // The unchanged cells between the terminal's cursor and the next change are written again when
+  // that is shorter than moving over them: their glyphs in the pen already set.
+  if (terminalRow_ != row || terminalColumn_ < 0 || terminalColumn_ >= column || !penKnown_) return;
+  const std::size_t move = CursorMove(row, column).size();
+  if (static_cast<std::size_t>(column - terminalColumn_) >= move) return;
+  std::string glyphs;
+  const bool lineDrawing = lineDrawing_;
+  for (int gap = terminalColumn_; gap < column; ++gap) {
+    const ShownCell& cell = wanted[static_cast<std::size_t>(gap)];
+    if (!(cell.style == pen_)) {
+      lineDrawing_ = lineDrawing;
+      return;
+    }
+    AppendGlyph(glyphs, cell.code);
+  }
+  if (glyphs.size() >= move) {
+    lineDrawing_ = lineDrawing;
+    return;
+  }
+  out += glyphs;
+  terminalColumn_ = column;
+}
+
+int Presenter::EraseRun(const Row& wanted, const ShownCell* shown, int column) {
   // A run of one blank that an erase (EL to the end of the row, else ECH) writes in fewer bytes
   // than the blanks it changes would take, the move after it counted.
   const ShownCell& blank = wanted[static_cast<std::size_t>(column)];

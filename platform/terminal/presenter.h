@@ -85,14 +85,20 @@ class Presenter {
                         int rows);
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
   void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
+
+  using Row = std::array<ShownCell, VideoMemory::Columns>;
+  // Writes each cell the terminal does not show yet, erasing runs of one blank where that pays.
+  void WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row);
+  // Writes the unchanged cells from the terminal's cursor up to column when that is shorter than
+  // the cursor move over them.
+  void RewriteGap(std::string& out, const Row& wanted, int row, int column);
   void PlaceCursor(std::string& out, const CursorState& wanted);
 
   static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
                               int row);
   bool Erasable(const ShownCell& cell) const;
   // How many cells from column an erase should write, 0 when writing them costs less.
-  static int EraseRun(const std::array<ShownCell, VideoMemory::Columns>& wanted,
-                      const ShownCell* shown, int column);
+  static int EraseRun(const Row& wanted, const ShownCell* shown, int column);
   std::string CursorMove(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
