@@ -209,7 +209,87 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
   for (int column = 0; column < Columns; ++column) {
     wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
   }
-  WriteChanges(out, wanted, &shown_[static_cast<std::size_t>(row * Columns)], row);
+  ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
+  const int first = FirstChange(wanted, shown);
+  if (first == Columns) return;
+  const ShownCell* blank = SpanBlank(wanted, shown, first);
+  if (blank == nullptr) {
+    WriteChanges(out, wanted, shown, row);
+    return;
+  }
+  // Written cell by cell, or erased in the commonest changed blank first so that only the other
+  // cells need writing: the shorter is sent.
+  const TerminalState before = State();
+  Row shownBefore;
+  std::copy(shown, shown + Columns, shownBefore.begin());
+  std::string direct;
+  WriteChanges(direct, wanted, shown, row);
+  const TerminalState afterDirect = State();
+  SetState(before);
+  std::copy(shownBefore.begin(), shownBefore.end(), shown);
+  std::string erased;
+  EraseSpan(erased, wanted, shown, row, first, *blank);
+  WriteChanges(erased, wanted, shown, row);
+  if (erased.size() < direct.size()) {
+    out += erased;
+  } else {
+    out += direct;
+    SetState(afterDirect);
+  }
+}
+
+int Presenter::FirstChange(const Row& wanted, const ShownCell* shown) {
+  int column = 0;
+  while (column < Columns && shown[column] == wanted[static_cast<std::size_t>(column)]) ++column;
+  return column;
+}
+
+const Presenter::ShownCell* Presenter::SpanBlank(const Row& wanted, const ShownCell* shown,
+                                                 int first) const {
+  // The erasable blank that most changed cells want; none when too few do for an erase to pay.
+  constexpr int FewestBlanks = 6;
+  std::array<const ShownCell*, 4> seen{};
+  std::array<int, 4> counts{};
+  std::size_t kinds = 0;
+  const ShownCell* best = nullptr;
+  int bestCount = FewestBlanks - 1;
+  for (int column = first; column < Columns; ++column) {
+    const ShownCell& cell = wanted[static_cast<std::size_t>(column)];
+    if (shown[column] == cell || !Erasable(cell)) continue;
+    std::size_t k = 0;
+    while (k < kinds && !(*seen[k] == cell)) ++k;
+    if (k == kinds) {
+      if (kinds == seen.size()) continue;
+      seen[kinds++] = &cell;
+    }
+    if (++counts[k] > bestCount) {
+      bestCount = counts[k];
+      best = seen[k];
+    }
+  }
+  return best;
+}
+
+void Presenter::EraseSpan(std::string& out, const Row& wanted, ShownCell* shown, int row, int first,
+                          const ShownCell& blank) {
+  // From the first change to the last, or to the end of the row when the rest is that blank.
+  int last = Columns - 1;
+  while (shown[last] == wanted[static_cast<std::size_t>(last)]) --last;
+  bool toEnd = true;
+  for (int column = last + 1; column < Columns && toEnd; ++column) {
+    toEnd = wanted[static_cast<std::size_t>(column)] == blank;
+  }
+  MoveTo(out, row, first);
+  SetPen(out, blank.style);
+  const int end = toEnd ? Columns : last + 1;
+  if (toEnd) {
+    out += "\x1b[K";
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, end - first);
+    out += 'X';
+  }
+  std::fill(shown + first, shown + end, blank);
 }
 
 void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row) {
@@ -288,6 +368,18 @@ int Presenter::EraseRun(const Row& wanted, const ShownCell* shown, int column) {
   const int run = end - column;
   const int cost = end == Columns ? 3 : 10;
   return changed > cost ? run : 0;
+}
+
+Presenter::TerminalState Presenter::State() const {
+  return {pen_, penKnown_, terminalRow_, terminalColumn_, lineDrawing_};
+}
+
+void Presenter::SetState(const TerminalState& state) {
+  pen_ = state.pen;
+  penKnown_ = state.penKnown;
+  terminalRow_ = state.row;
+  terminalColumn_ = state.column;
+  lineDrawing_ = state.lineDrawing;
 }
 
 void Presenter::PlaceCursor(std::string& out, const CursorState& wanted) {

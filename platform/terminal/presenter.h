@@ -87,6 +87,23 @@ class Presenter {
   void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
 
   using Row = std::array<ShownCell, VideoMemory::Columns>;
+  // What a row's drawing changes on the terminal, saved to try another way of drawing it.
+  struct TerminalState {
+    CellStyle pen;
+    bool penKnown;
+    int row, column;
+    bool lineDrawing;
+  };
+  TerminalState State() const;
+  void SetState(const TerminalState& state);
+  // The first column whose cell the terminal does not show yet; Columns when none.
+  static int FirstChange(const Row& wanted, const ShownCell* shown);
+  // The blank to erase the changed part of the row in before its other cells are written, if one
+  // is wanted by enough of the changed cells.
+  const ShownCell* SpanBlank(const Row& wanted, const ShownCell* shown, int first) const;
+  // Erases from the first changed cell to the last (or the end of the row) in that blank.
+  void EraseSpan(std::string& out, const Row& wanted, ShownCell* shown, int row, int first,
+                 const ShownCell& blank);
   // Writes each cell the terminal does not show yet, erasing runs of one blank where that pays.
   void WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row);
   // Writes the unchanged cells from the terminal's cursor up to column when that is shorter than

@@ -528,6 +528,48 @@ TEST(Presenter, ShortGapsBetweenChangesAreWrittenRatherThanMovedOver) {
   ExpectColourScreen(terminal, video);
 }
 
+// A row whose rendition changes (a list's bar) is erased in its new blank first, so that only the
+// text on it is written again; the terminal shows the same cells as if all were written.
+TEST(Presenter, ARecolouredRowIsErasedAndOnlyItsTextWritten) {
+  VideoMemory video = ColourPage();
+  const std::string words[] = {"alpha", "bravo", "delta"};
+  const int starts[] = {5, 30, 55};
+  std::size_t letters = 0;
+  for (int row : {10, 11}) {
+    for (int column = 1; column < 79; ++column) Put(video, column, row, ' ', 0x1F);
+    for (int k = 0; k < 3; ++k) {
+      for (std::size_t i = 0; i < words[k].size(); ++i) {
+        Put(video, starts[k] + static_cast<int>(i), row, static_cast<std::uint8_t>(words[k][i]),
+            0x1F);
+      }
+    }
+  }
+  for (const std::string& word : words) letters += word.size();
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  terminal.Feed(presenter.Render(video, PointerView{}));
+  for (int bar = 0; bar < 2; ++bar) {
+    SCOPED_TRACE(bar);
+    for (int column = 1; column < 79; ++column) {
+      video.Poke(VideoMemory::CellOffset(column, 10 + bar) + 1, 0x70);
+      video.Poke(VideoMemory::CellOffset(column, 11 - bar) + 1, 0x1F);
+    }
+    const std::string bytes = presenter.Render(video, PointerView{});
+    // Each row: its letters, a move, a rendition, an erase and a move over each gap, none of them
+    // longer than a full cursor position; writing the blanks would take a byte for each.
+    constexpr std::size_t Sequences = 5, LongestSequence = 8;
+    if (bar == 0) {
+      EXPECT_LE(bytes.size(), letters + Sequences * LongestSequence)
+          << testing::PrintToString(bytes);
+    } else {
+      EXPECT_LE(bytes.size(), 2 * (letters + Sequences * LongestSequence))
+          << testing::PrintToString(bytes);
+    }
+    terminal.Feed(bytes);
+    ExpectColourScreen(terminal, video);
+  }
+}
+
 // Runs of one blank are erased with the terminal's erase in the blank's colours (EL, ECH, and ED
 // for a full repaint), which the terminal shows cell for cell as if written.
 TEST(Presenter, BlankRunsAreErasedIntoPlace) {
