@@ -140,10 +140,24 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
 }
 
 Presenter::ShownCell Presenter::WantedCell(const VideoMemory& video, const PointerView& pointer,
-                                           int column, int row) {
-  std::uint8_t attribute = video.Attr(column, row);
+                                           int column, int row) const {
+  const std::size_t offset = VideoMemory::CellOffset(column, row);
+  std::uint8_t attribute = video.bytes[offset + 1];
   if (pointer.visible && pointer.column == column && pointer.row == row) attribute ^= 0x77;
-  return Appearance(video.Char(column, row), attribute, video);
+  const AttributeLook& look = looks_[attribute];
+  return {look.hidesText ? std::uint8_t{' '} : video.bytes[offset], look.style};
+}
+
+void Presenter::LearnStyles(const VideoMemory& video) {
+  // Every attribute's look in the page's mode, worked out once rather than for every cell.
+  if (stylesKnown_ && video.mode == stylesMode_ && video.brightBackgrounds == stylesBright_) return;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const ShownCell cell = Appearance('x', static_cast<std::uint8_t>(attribute), video);
+    looks_[static_cast<std::size_t>(attribute)] = {cell.style, cell.code != 'x'};
+  }
+  stylesMode_ = video.mode;
+  stylesBright_ = video.brightBackgrounds;
+  stylesKnown_ = true;
 }
 
 bool Presenter::Erasable(const ShownCell& cell) const {
@@ -188,6 +202,16 @@ void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
   terminalRow_ = terminalColumn_ = -1;
   cursor_ = CursorState{};  // shape not known; hidden by the frame
   fullRepaint_ = false;
+}
+
+bool Presenter::PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const {
+  // The commonest frame changes nothing: one comparison of the page spares one for each row.
+  if (video.mode != lastMode_ || video.brightBackgrounds != lastBrightBackgrounds_) return false;
+  const int lastPointerRow = lastPointer_.visible ? lastPointer_.row : -1;
+  const int pointerRow = pointer.visible ? pointer.row : -1;
+  if (lastPointerRow != pointerRow || lastPointer_.column != pointer.column) return false;
+  const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, rows));
+  return std::equal(video.bytes.begin(), video.bytes.begin() + end, lastBytes_.begin());
 }
 
 bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const {
@@ -419,16 +443,23 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
   if (rows != shownRows_) fullRepaint_ = true;
   const bool full = fullRepaint_;
+  LearnStyles(video);
   std::string cells;
   if (full) StartFullRepaint(cells, video, pointer, rows);
-  for (int row = 0; row < rows; ++row) {
-    if (full || !RowAsShown(video, pointer, row)) DrawRow(cells, video, pointer, row);
+  const bool unchanged = !full && PageAsShown(video, pointer, rows);
+  for (int row = 0; row < rows && !unchanged; ++row) {
+    if (full || !RowAsShown(video, pointer, row)) {
+      DrawRow(cells, video, pointer, row);
+      // Only rows that differ are copied: the others are as last rendered already.
+      const auto start = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row));
+      const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row + 1));
+      std::copy(video.bytes.begin() + start, video.bytes.begin() + end, lastBytes_.begin() + start);
+    }
   }
   if (lineDrawing_) {
     cells += "\x1b(B";  // each frame ends in ASCII, whatever is written after it
     lineDrawing_ = false;
   }
-  lastBytes_ = video.bytes;
   lastMode_ = video.mode;
   lastBrightBackgrounds_ = video.brightBackgrounds;
   lastPointer_ = pointer;

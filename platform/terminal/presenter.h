@@ -83,6 +83,7 @@ class Presenter {
   // last frame has its changed cells written; then the cursor is put in place.
   void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
                         int rows);
+  bool PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const;
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
   void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
 
@@ -111,8 +112,9 @@ class Presenter {
   void RewriteGap(std::string& out, const Row& wanted, int row, int column);
   void PlaceCursor(std::string& out, const CursorState& wanted);
 
-  static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
-                              int row);
+  ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
+                       int row) const;
+  void LearnStyles(const VideoMemory& video);
   bool Erasable(const ShownCell& cell) const;
   // How many cells from column an erase should write, 0 when writing them costs less.
   static int EraseRun(const Row& wanted, const ShownCell* shown, int column);
@@ -122,6 +124,14 @@ class Presenter {
   void AppendGlyph(std::string& out, std::uint8_t code);
 
   std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
+  // How each attribute looks in the mode of the page last rendered.
+  struct AttributeLook {
+    CellStyle style;
+    bool hidesText = false;  // shown as a blank whatever the character
+  };
+  std::array<AttributeLook, 256> looks_{};
+  std::uint8_t stylesMode_ = 0;
+  bool stylesBright_ = false, stylesKnown_ = false;
   // The page as last rendered, so that unchanged rows cost a comparison.
   std::array<std::uint8_t, VideoMemory::Size> lastBytes_{};
   std::uint8_t lastMode_ = 0;
