@@ -82,7 +82,13 @@ int TerminalConsole::TerminationSignal() const {
 }
 
 std::uint64_t TerminalConsole::NowMs() {
-  return HostMonotonicMs();
+  return MsOf(std::chrono::steady_clock::now());
+}
+
+std::uint64_t TerminalConsole::MsOf(std::chrono::steady_clock::time_point time) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  return static_cast<std::uint64_t>(ms);
 }
 
 bool TerminalConsole::HandleSignals() {
@@ -143,10 +149,11 @@ bool TerminalConsole::ReadAvailable() {
     if (count > 0) {
       any = true;
       if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
-      decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
+      const auto readAt = std::chrono::steady_clock::now();
+      decoder_.Feed(buffer, static_cast<std::size_t>(count), MsOf(readAt));
       if (static_cast<std::size_t>(count) < sizeof buffer) {
         // The read took everything the terminal had, as much as an empty read after it would say.
-        lastDrained_ = std::chrono::steady_clock::now();
+        lastDrained_ = readAt;
         return true;
       }
       lastDrained_ = {};  // more may be waiting: the next look reads
@@ -187,9 +194,10 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   if (HandleSignals()) Show();
   // A wait does not read first: poll says at once when input is there. A look without waiting
   // reads, unless the terminal was found drained just before.
-  if (timeoutMs == 0 && std::chrono::steady_clock::now() - lastDrained_ >= QuietLookSpan)
-    ReadAvailable();
-  std::uint64_t now = NowMs();
+  // One look at the clock serves both; a read in between takes microseconds.
+  const auto lookedAt = std::chrono::steady_clock::now();
+  if (timeoutMs == 0 && lookedAt - lastDrained_ >= QuietLookSpan) ReadAvailable();
+  std::uint64_t now = MsOf(lookedAt);
   decoder_.Tick(now);
   TakeDecoded(out);
   if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;

@@ -59,7 +59,9 @@ class TerminalConsole final : public Console {
   void TakeDecoded(std::vector<ConsoleInput>& out);
   // Reads what the terminal has sent; false when it had nothing.
   bool ReadAvailable();
+  // Milliseconds of the steady clock, the decoder's time.
   static std::uint64_t NowMs();
+  static std::uint64_t MsOf(std::chrono::steady_clock::time_point time);
 
   Tty tty_;
   Presenter presenter_;
