@@ -133,7 +133,7 @@ void TerminalConsole::Show() {
 
 void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {
   HandleSignals();
-  frame_ = video;
+  frame_.AssignShown(video);
   pointer_ = pointer;
   haveFrame_ = true;
   decoder_.SetScreenSize(VideoMemory::Columns,
