@@ -21,6 +21,13 @@ std::uint64_t HostClock::MonotonicMs() {
   return HostMonotonicMs();
 }
 
+std::uint64_t HostClock::CoarseMonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+}
+
 void HostClock::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
   timespec span{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};

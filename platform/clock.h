@@ -17,6 +17,9 @@ class Clock {
   virtual TimeOfDay Now() = 0;
   // Monotonic milliseconds, for timeouts.
   virtual std::uint64_t MonotonicMs() = 0;
+  // The same clock where being a few milliseconds behind does not matter (the pace of frames),
+  // for a fraction of the cost where the host has a cheaper clock for that.
+  virtual std::uint64_t CoarseMonotonicMs() { return MonotonicMs(); }
   // Sleeps (the virtual clock advances instead).
   virtual void Sleep(int milliseconds) = 0;
 };
@@ -25,6 +28,8 @@ class HostClock final : public Clock {
  public:
   TimeOfDay Now() override;
   std::uint64_t MonotonicMs() override;
+  // Up to a clock tick of the kernel (a few milliseconds) behind, and never ahead.
+  std::uint64_t CoarseMonotonicMs() override;
   void Sleep(int milliseconds) override;
 };
 

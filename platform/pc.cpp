@@ -20,7 +20,7 @@ Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
   videoBios.SetMode(machineSettings.monochrome ? 7 : 3, false);
   video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
   crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
-  lastPresentMs_ = clock.MonotonicMs();
+  lastPresentMs_ = clock.CoarseMonotonicMs();
 }
 
 void Pc::Interrupt(std::uint8_t number, Registers& r) {
@@ -76,7 +76,7 @@ void Pc::DosServices(Registers& r) {
 
 void Pc::Present() {
   console.Present(video, mouse.View());
-  lastPresentMs_ = clock.MonotonicMs();
+  lastPresentMs_ = clock.CoarseMonotonicMs();
   EndIfTerminated();
 }
 
@@ -86,8 +86,9 @@ void Pc::EndIfTerminated() const {
 }
 
 void Pc::PresentIfDue() {
+  // Asked at every video, keyboard and mouse call: the coarse clock keeps that cheap.
   constexpr std::uint64_t FrameMs = 33;
-  if (clock.MonotonicMs() - lastPresentMs_ >= FrameMs) Present();
+  if (clock.CoarseMonotonicMs() - lastPresentMs_ >= FrameMs) Present();
 }
 
 void Pc::Deliver(const ConsoleInput& input) {

@@ -1,6 +1,7 @@
 // The colour text page of the PC and the video state that the BIOS keeps beside it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,25 @@ struct VideoMemory {
   std::uint8_t Peek(std::size_t offset) const { return offset < Size ? bytes[offset] : 0; }
   std::uint8_t Char(int column, int row) const { return Peek(CellOffset(column, row)); }
   std::uint8_t Attr(int column, int row) const { return Peek(CellOffset(column, row) + 1); }
+  // Takes the other page's state and the rows it has in use, which is all of it that is ever
+  // shown: far less to copy than the whole of the tallest page.
+  void AssignShown(const VideoMemory& other) {
+    const std::size_t used = CellOffset(0, other.rows < MaxRows ? other.rows : MaxRows);
+    std::copy_n(other.bytes.begin(), used, bytes.begin());
+    mode = other.mode;
+    rows = other.rows;
+    cursorColumn = other.cursorColumn;
+    cursorRow = other.cursorRow;
+    cursorStart = other.cursorStart;
+    cursorEnd = other.cursorEnd;
+    brightBackgrounds = other.brightBackgrounds;
+    border = other.border;
+  }
   // Offset of a cell counted from 0.
   static std::size_t CellOffset(int column, int row) {
     return (static_cast<std::size_t>(row) * Columns + static_cast<std::size_t>(column)) * 2;
   }
 };
+
+// AssignShown names every field: one added must be added there too.
+static_assert(sizeof(VideoMemory) == VideoMemory::Size + 8);

@@ -140,10 +140,24 @@ void Presenter::SetPen(std::string& out, const CellStyle& style) {
 }
 
 Presenter::ShownCell Presenter::WantedCell(const VideoMemory& video, const PointerView& pointer,
-                                           int column, int row) {
-  std::uint8_t attribute = video.Attr(column, row);
+                                           int column, int row) const {
+  const std::size_t offset = VideoMemory::CellOffset(column, row);
+  std::uint8_t attribute = video.bytes[offset + 1];
   if (pointer.visible && pointer.column == column && pointer.row == row) attribute ^= 0x77;
-  return Appearance(video.Char(column, row), attribute, video);
+  const AttributeLook& look = looks_[attribute];
+  return {look.hidesText ? std::uint8_t{' '} : video.bytes[offset], look.style};
+}
+
+void Presenter::LearnStyles(const VideoMemory& video) {
+  // Every attribute's look in the page's mode, worked out once rather than for every cell.
+  if (stylesKnown_ && video.mode == stylesMode_ && video.brightBackgrounds == stylesBright_) return;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const ShownCell cell = Appearance('x', static_cast<std::uint8_t>(attribute), video);
+    looks_[static_cast<std::size_t>(attribute)] = {cell.style, cell.code != 'x'};
+  }
+  stylesMode_ = video.mode;
+  stylesBright_ = video.brightBackgrounds;
+  stylesKnown_ = true;
 }
 
 bool Presenter::Erasable(const ShownCell& cell) const {
@@ -190,6 +204,16 @@ void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
   fullRepaint_ = false;
 }
 
+bool Presenter::PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const {
+  // The commonest frame changes nothing: one comparison of the page spares one for each row.
+  if (video.mode != lastMode_ || video.brightBackgrounds != lastBrightBackgrounds_) return false;
+  const int lastPointerRow = lastPointer_.visible ? lastPointer_.row : -1;
+  const int pointerRow = pointer.visible ? pointer.row : -1;
+  if (lastPointerRow != pointerRow || lastPointer_.column != pointer.column) return false;
+  const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, rows));
+  return std::equal(video.bytes.begin(), video.bytes.begin() + end, lastBytes_.begin());
+}
+
 bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const {
   if (video.mode != lastMode_ || video.brightBackgrounds != lastBrightBackgrounds_) return false;
   const int lastPointerRow = lastPointer_.visible ? lastPointer_.row : -1;
@@ -205,11 +229,94 @@ bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer,
 
 void Presenter::DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer,
                         int row) {
-  std::array<ShownCell, Columns> wanted;
+  Row wanted;
   for (int column = 0; column < Columns; ++column) {
     wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
   }
   ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
+  const int first = FirstChange(wanted, shown);
+  if (first == Columns) return;
+  const ShownCell* blank = SpanBlank(wanted, shown, first);
+  if (blank == nullptr) {
+    WriteChanges(out, wanted, shown, row);
+    return;
+  }
+  // Written cell by cell, or erased in the commonest changed blank first so that only the other
+  // cells need writing: the shorter is sent.
+  const TerminalState before = State();
+  Row shownBefore;
+  std::copy(shown, shown + Columns, shownBefore.begin());
+  std::string direct;
+  WriteChanges(direct, wanted, shown, row);
+  const TerminalState afterDirect = State();
+  SetState(before);
+  std::copy(shownBefore.begin(), shownBefore.end(), shown);
+  std::string erased;
+  EraseSpan(erased, wanted, shown, row, first, *blank);
+  WriteChanges(erased, wanted, shown, row);
+  if (erased.size() < direct.size()) {
+    out += erased;
+  } else {
+    out += direct;
+    SetState(afterDirect);
+  }
+}
+
+int Presenter::FirstChange(const Row& wanted, const ShownCell* shown) {
+  int column = 0;
+  while (column < Columns && shown[column] == wanted[static_cast<std::size_t>(column)]) ++column;
+  return column;
+}
+
+const Presenter::ShownCell* Presenter::SpanBlank(const Row& wanted, const ShownCell* shown,
+                                                 int first) const {
+  // The erasable blank that most changed cells want; none when too few do for an erase to pay.
+  constexpr int FewestBlanks = 6;
+  std::array<const ShownCell*, 4> seen{};
+  std::array<int, 4> counts{};
+  std::size_t kinds = 0;
+  const ShownCell* best = nullptr;
+  int bestCount = FewestBlanks - 1;
+  for (int column = first; column < Columns; ++column) {
+    const ShownCell& cell = wanted[static_cast<std::size_t>(column)];
+    if (shown[column] == cell || !Erasable(cell)) continue;
+    std::size_t k = 0;
+    while (k < kinds && !(*seen[k] == cell)) ++k;
+    if (k == kinds) {
+      if (kinds == seen.size()) continue;
+      seen[kinds++] = &cell;
+    }
+    if (++counts[k] > bestCount) {
+      bestCount = counts[k];
+      best = seen[k];
+    }
+  }
+  return best;
+}
+
+void Presenter::EraseSpan(std::string& out, const Row& wanted, ShownCell* shown, int row, int first,
+                          const ShownCell& blank) {
+  // From the first change to the last, or to the end of the row when the rest is that blank.
+  int last = Columns - 1;
+  while (shown[last] == wanted[static_cast<std::size_t>(last)]) --last;
+  bool toEnd = true;
+  for (int column = last + 1; column < Columns && toEnd; ++column) {
+    toEnd = wanted[static_cast<std::size_t>(column)] == blank;
+  }
+  MoveTo(out, row, first);
+  SetPen(out, blank.style);
+  const int end = toEnd ? Columns : last + 1;
+  if (toEnd) {
+    out += "\x1b[K";
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, end - first);
+    out += 'X';
+  }
+  std::fill(shown + first, shown + end, blank);
+}
+
+void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row) {
   int column = 0;
   while (column < Columns) {
     const auto at = static_cast<std::size_t>(column);
@@ -234,6 +341,7 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
         continue;
       }
     }
+    RewriteGap(out, wanted, row, column);
     MoveTo(out, row, column);
     SetPen(out, wanted[at].style);
     AppendGlyph(out, wanted[at].code);
@@ -248,8 +356,31 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
   }
 }
 
-int Presenter::EraseRun(const std::array<ShownCell, Columns>& wanted, const ShownCell* shown,
-                        int column) {
+void Presenter::RewriteGap(std::string& out, const Row& wanted, int row, int column) {
+  // The unchanged cells between the terminal's cursor and the next change are written again when
+  // that is shorter than moving over them: their glyphs in the pen already set.
+  if (terminalRow_ != row || terminalColumn_ < 0 || terminalColumn_ >= column || !penKnown_) return;
+  const std::size_t move = CursorMove(row, column).size();
+  if (static_cast<std::size_t>(column - terminalColumn_) >= move) return;
+  std::string glyphs;
+  const bool lineDrawing = lineDrawing_;
+  for (int gap = terminalColumn_; gap < column; ++gap) {
+    const ShownCell& cell = wanted[static_cast<std::size_t>(gap)];
+    if (!(cell.style == pen_)) {
+      lineDrawing_ = lineDrawing;
+      return;
+    }
+    AppendGlyph(glyphs, cell.code);
+  }
+  if (glyphs.size() >= move) {
+    lineDrawing_ = lineDrawing;
+    return;
+  }
+  out += glyphs;
+  terminalColumn_ = column;
+}
+
+int Presenter::EraseRun(const Row& wanted, const ShownCell* shown, int column) {
   // A run of one blank that an erase (EL to the end of the row, else ECH) writes in fewer bytes
   // than the blanks it changes would take, the move after it counted.
   const ShownCell& blank = wanted[static_cast<std::size_t>(column)];
@@ -261,6 +392,18 @@ int Presenter::EraseRun(const std::array<ShownCell, Columns>& wanted, const Show
   const int run = end - column;
   const int cost = end == Columns ? 3 : 10;
   return changed > cost ? run : 0;
+}
+
+Presenter::TerminalState Presenter::State() const {
+  return {pen_, penKnown_, terminalRow_, terminalColumn_, lineDrawing_};
+}
+
+void Presenter::SetState(const TerminalState& state) {
+  pen_ = state.pen;
+  penKnown_ = state.penKnown;
+  terminalRow_ = state.row;
+  terminalColumn_ = state.column;
+  lineDrawing_ = state.lineDrawing;
 }
 
 void Presenter::PlaceCursor(std::string& out, const CursorState& wanted) {
@@ -300,16 +443,23 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const int rows = std::min<int>(video.rows, VideoMemory::MaxRows);
   if (rows != shownRows_) fullRepaint_ = true;
   const bool full = fullRepaint_;
+  LearnStyles(video);
   std::string cells;
   if (full) StartFullRepaint(cells, video, pointer, rows);
-  for (int row = 0; row < rows; ++row) {
-    if (full || !RowAsShown(video, pointer, row)) DrawRow(cells, video, pointer, row);
+  const bool unchanged = !full && PageAsShown(video, pointer, rows);
+  for (int row = 0; row < rows && !unchanged; ++row) {
+    if (full || !RowAsShown(video, pointer, row)) {
+      DrawRow(cells, video, pointer, row);
+      // Only rows that differ are copied: the others are as last rendered already.
+      const auto start = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row));
+      const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row + 1));
+      std::copy(video.bytes.begin() + start, video.bytes.begin() + end, lastBytes_.begin() + start);
+    }
   }
   if (lineDrawing_) {
     cells += "\x1b(B";  // each frame ends in ASCII, whatever is written after it
     lineDrawing_ = false;
   }
-  lastBytes_ = video.bytes;
   lastMode_ = video.mode;
   lastBrightBackgrounds_ = video.brightBackgrounds;
   lastPointer_ = pointer;

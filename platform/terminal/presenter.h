@@ -83,22 +83,55 @@ class Presenter {
   // last frame has its changed cells written; then the cursor is put in place.
   void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
                         int rows);
+  bool PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const;
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
   void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
+
+  using Row = std::array<ShownCell, VideoMemory::Columns>;
+  // What a row's drawing changes on the terminal, saved to try another way of drawing it.
+  struct TerminalState {
+    CellStyle pen;
+    bool penKnown;
+    int row, column;
+    bool lineDrawing;
+  };
+  TerminalState State() const;
+  void SetState(const TerminalState& state);
+  // The first column whose cell the terminal does not show yet; Columns when none.
+  static int FirstChange(const Row& wanted, const ShownCell* shown);
+  // The blank to erase the changed part of the row in before its other cells are written, if one
+  // is wanted by enough of the changed cells.
+  const ShownCell* SpanBlank(const Row& wanted, const ShownCell* shown, int first) const;
+  // Erases from the first changed cell to the last (or the end of the row) in that blank.
+  void EraseSpan(std::string& out, const Row& wanted, ShownCell* shown, int row, int first,
+                 const ShownCell& blank);
+  // Writes each cell the terminal does not show yet, erasing runs of one blank where that pays.
+  void WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row);
+  // Writes the unchanged cells from the terminal's cursor up to column when that is shorter than
+  // the cursor move over them.
+  void RewriteGap(std::string& out, const Row& wanted, int row, int column);
   void PlaceCursor(std::string& out, const CursorState& wanted);
 
-  static ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
-                              int row);
+  ShownCell WantedCell(const VideoMemory& video, const PointerView& pointer, int column,
+                       int row) const;
+  void LearnStyles(const VideoMemory& video);
   bool Erasable(const ShownCell& cell) const;
   // How many cells from column an erase should write, 0 when writing them costs less.
-  static int EraseRun(const std::array<ShownCell, VideoMemory::Columns>& wanted,
-                      const ShownCell* shown, int column);
+  static int EraseRun(const Row& wanted, const ShownCell* shown, int column);
   std::string CursorMove(int row, int column) const;
   void MoveTo(std::string& out, int row, int column);
   void SetPen(std::string& out, const CellStyle& style);
   void AppendGlyph(std::string& out, std::uint8_t code);
 
   std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
+  // How each attribute looks in the mode of the page last rendered.
+  struct AttributeLook {
+    CellStyle style;
+    bool hidesText = false;  // shown as a blank whatever the character
+  };
+  std::array<AttributeLook, 256> looks_{};
+  std::uint8_t stylesMode_ = 0;
+  bool stylesBright_ = false, stylesKnown_ = false;
   // The page as last rendered, so that unchanged rows cost a comparison.
   std::array<std::uint8_t, VideoMemory::Size> lastBytes_{};
   std::uint8_t lastMode_ = 0;

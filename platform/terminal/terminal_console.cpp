@@ -82,7 +82,13 @@ int TerminalConsole::TerminationSignal() const {
 }
 
 std::uint64_t TerminalConsole::NowMs() {
-  return HostMonotonicMs();
+  return MsOf(std::chrono::steady_clock::now());
+}
+
+std::uint64_t TerminalConsole::MsOf(std::chrono::steady_clock::time_point time) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  return static_cast<std::uint64_t>(ms);
 }
 
 bool TerminalConsole::HandleSignals() {
@@ -127,7 +133,7 @@ void TerminalConsole::Show() {
 
 void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {
   HandleSignals();
-  frame_ = video;
+  frame_.AssignShown(video);
   pointer_ = pointer;
   haveFrame_ = true;
   decoder_.SetScreenSize(VideoMemory::Columns,
@@ -142,15 +148,20 @@ bool TerminalConsole::ReadAvailable() {
     const ssize_t count = read(tty_.Fd(), buffer, sizeof buffer);
     if (count > 0) {
       any = true;
-      lastEmptyRead_ = {};  // only a look that follows an empty read is spared
       if (linuxConsole_) decoder_.SetHeldModifiers(LinuxConsoleModifiers(tty_.Fd()));
-      decoder_.Feed(buffer, static_cast<std::size_t>(count), NowMs());
-      if (static_cast<std::size_t>(count) < sizeof buffer) return true;
+      const auto readAt = std::chrono::steady_clock::now();
+      decoder_.Feed(buffer, static_cast<std::size_t>(count), MsOf(readAt));
+      if (static_cast<std::size_t>(count) < sizeof buffer) {
+        // The read took everything the terminal had, as much as an empty read after it would say.
+        lastDrained_ = readAt;
+        return true;
+      }
+      lastDrained_ = {};  // more may be waiting: the next look reads
     } else if (count < 0 && errno == EINTR) {
       continue;
     } else {
       if (count < 0 && errno != EAGAIN) hungUp_ = true;
-      if (!any) lastEmptyRead_ = std::chrono::steady_clock::now();
+      if (!any) lastDrained_ = std::chrono::steady_clock::now();
       return any;
     }
   }
@@ -181,9 +192,12 @@ void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
-  if (timeoutMs != 0 || std::chrono::steady_clock::now() - lastEmptyRead_ >= QuietLookSpan)
-    ReadAvailable();
-  std::uint64_t now = NowMs();
+  // A wait does not read first: poll says at once when input is there. A look without waiting
+  // reads, unless the terminal was found drained just before.
+  // One look at the clock serves both; a read in between takes microseconds.
+  const auto lookedAt = std::chrono::steady_clock::now();
+  if (timeoutMs == 0 && lookedAt - lastDrained_ >= QuietLookSpan) ReadAvailable();
+  std::uint64_t now = MsOf(lookedAt);
   decoder_.Tick(now);
   TakeDecoded(out);
   if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;

@@ -59,7 +59,9 @@ class TerminalConsole final : public Console {
   void TakeDecoded(std::vector<ConsoleInput>& out);
   // Reads what the terminal has sent; false when it had nothing.
   bool ReadAvailable();
+  // Milliseconds of the steady clock, the decoder's time.
   static std::uint64_t NowMs();
+  static std::uint64_t MsOf(std::chrono::steady_clock::time_point time);
 
   Tty tty_;
   Presenter presenter_;
@@ -77,9 +79,10 @@ class TerminalConsole final : public Console {
   static constexpr std::size_t MaxHeldKeys = 256;
   std::vector<ConsoleInput> heldKeys_;  // typed while the notice was shown
   std::vector<ConsoleInput> decoded_;   // scratch of TakeDecoded
-  // When a read found the terminal with nothing to give. A program asks for input several times
-  // while it handles one event; a look without waiting that follows an empty read this closely
-  // reads nothing either, and is spared (a wait always reads).
+  // When a read last left the terminal with nothing more to give: it found nothing, or took less
+  // than it could hold. A program asks for input several times while it handles one event; a
+  // look without waiting that follows this closely would read nothing either, and is spared (a
+  // wait polls, which sees any input at once).
   static constexpr std::chrono::microseconds QuietLookSpan{500};
-  std::chrono::steady_clock::time_point lastEmptyRead_{};
+  std::chrono::steady_clock::time_point lastDrained_{};
 };

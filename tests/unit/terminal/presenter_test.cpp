@@ -508,6 +508,68 @@ TEST(Presenter, SmallChangesCostFewBytes) {
   ExpectColourScreen(terminal, video, pointer);
 }
 
+// Between two changes on a row, unchanged cells in the same rendition are written again when that
+// is shorter than moving the cursor over them.
+TEST(Presenter, ShortGapsBetweenChangesAreWrittenRatherThanMovedOver) {
+  VideoMemory video = ColourPage();
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  terminal.Feed(presenter.Render(video, PointerView{}));
+  for (int column = 30; column < 40; ++column) Put(video, column, 6, 'k', 0x1E);
+  terminal.Feed(presenter.Render(video, PointerView{}));
+
+  Put(video, 30, 6, 'P', 0x1E);  // one unchanged cell between
+  Put(video, 32, 6, 'Q', 0x1E);
+  Put(video, 39, 6, 'R', 0x1E);  // six: a move is shorter
+  const std::string bytes = presenter.Render(video, PointerView{});
+  EXPECT_NE(bytes.find("PkQ"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("Q\x1b[6CR"), std::string::npos) << testing::PrintToString(bytes);
+  terminal.Feed(bytes);
+  ExpectColourScreen(terminal, video);
+}
+
+// A row whose rendition changes (a list's bar) is erased in its new blank first, so that only the
+// text on it is written again; the terminal shows the same cells as if all were written.
+TEST(Presenter, ARecolouredRowIsErasedAndOnlyItsTextWritten) {
+  VideoMemory video = ColourPage();
+  const std::string words[] = {"alpha", "bravo", "delta"};
+  const int starts[] = {5, 30, 55};
+  std::size_t letters = 0;
+  for (int row : {10, 11}) {
+    for (int column = 1; column < 79; ++column) Put(video, column, row, ' ', 0x1F);
+    for (int k = 0; k < 3; ++k) {
+      for (std::size_t i = 0; i < words[k].size(); ++i) {
+        Put(video, starts[k] + static_cast<int>(i), row, static_cast<std::uint8_t>(words[k][i]),
+            0x1F);
+      }
+    }
+  }
+  for (const std::string& word : words) letters += word.size();
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  terminal.Feed(presenter.Render(video, PointerView{}));
+  for (int bar = 0; bar < 2; ++bar) {
+    SCOPED_TRACE(bar);
+    for (int column = 1; column < 79; ++column) {
+      video.Poke(VideoMemory::CellOffset(column, 10 + bar) + 1, 0x70);
+      video.Poke(VideoMemory::CellOffset(column, 11 - bar) + 1, 0x1F);
+    }
+    const std::string bytes = presenter.Render(video, PointerView{});
+    // Each row: its letters, a move, a rendition, an erase and a move over each gap, none of them
+    // longer than a full cursor position; writing the blanks would take a byte for each.
+    constexpr std::size_t Sequences = 5, LongestSequence = 8;
+    if (bar == 0) {
+      EXPECT_LE(bytes.size(), letters + Sequences * LongestSequence)
+          << testing::PrintToString(bytes);
+    } else {
+      EXPECT_LE(bytes.size(), 2 * (letters + Sequences * LongestSequence))
+          << testing::PrintToString(bytes);
+    }
+    terminal.Feed(bytes);
+    ExpectColourScreen(terminal, video);
+  }
+}
+
 // Runs of one blank are erased with the terminal's erase in the blank's colours (EL, ECH, and ED
 // for a full repaint), which the terminal shows cell for cell as if written.
 TEST(Presenter, BlankRunsAreErasedIntoPlace) {
@@ -537,9 +599,13 @@ TEST(Presenter, BlankRunsAreErasedIntoPlace) {
       const int first = static_cast<int>(random(80));
       const int length = 1 + static_cast<int>(random(static_cast<std::uint32_t>(80 - first)));
       const std::uint8_t attribute = attributes[random(6)];
-      const bool text = random(3) == 0;
+      const std::uint32_t kind = random(4);  // text, blanks, or a new rendition for what is there
       for (int column = first; column < first + length; ++column) {
-        Put(video, column, row, text ? static_cast<std::uint8_t>('a' + random(26)) : ' ',
+        if (kind == 3) {
+          video.Poke(VideoMemory::CellOffset(column, row) + 1, attribute);
+          continue;
+        }
+        Put(video, column, row, kind == 0 ? static_cast<std::uint8_t>('a' + random(26)) : ' ',
             attribute);
       }
     }

@@ -197,6 +197,56 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_TRUE(EndsWhenAsked(child, stopped));
 }
 
+// The read system calls a process has made so far.
+long long ReadCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long long value = 0;
+  while (io >> field >> value) {
+    if (field == "syscr:") return value;
+  }
+  return -1;
+}
+
+// A key costs one read: the wait polls rather than reading first, and the looks a program takes
+// while it handles the key, right after the read that took it, read nothing more.
+TEST(TerminalConsole, AKeyIsTakenWithOneRead) {
+  PtyChild child([] {
+    std::string error;
+    auto console = TerminalConsole::Open(true, 30, error);
+    if (!console) _exit(90);
+    VideoMemory video;
+    console->Present(video, PointerView{});
+    std::vector<ConsoleInput> input;
+    for (int column = 0; console->TerminationSignal() == 0;) {
+      console->Poll(input, -1);
+      if (input.empty()) continue;
+      input.clear();
+      console->Poll(input, 0);  // anything else typed meanwhile?
+      console->Poll(input, 0);
+      video.Poke(VideoMemory::CellOffset(column++ % 80, 0), 'k');
+      console->Present(video, PointerView{});
+    }
+    _exit(0);
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.WaitFor("\x1b[2J"));
+  const int keys = 20;
+  const long long before = ReadCalls(child.pid());
+  ASSERT_GE(before, 0);
+  for (int i = 1; i <= keys; ++i) {
+    const std::size_t from = child.output().size();
+    child.Send("a");
+    ASSERT_TRUE(child.WaitFor("k", from)) << "key " << i;
+  }
+  const long long reads = ReadCalls(child.pid()) - before;
+  // Room for a look that a busy machine delays past the quiet span; three reads a key without.
+  EXPECT_GE(reads, keys);
+  EXPECT_LE(reads, keys * 3 / 2);
+  kill(child.pid(), SIGTERM);
+  child.Wait();
+}
+
 // With no shell left to continue it (an orphaned process group), the kernel ignores a stop: the
 // program goes on, with the terminal in its modes and the screen whole.
 TEST(TerminalConsole, StopOfAnOrphanedProgramKeepsItRunningOnTheTerminal) {
