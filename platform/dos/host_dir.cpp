@@ -52,9 +52,6 @@ struct ListedDirectory {
   std::unordered_multimap<std::string, std::size_t> byUpperForm;
   std::chrono::steady_clock::time_point readAt;  // when the names were read from the directory
   std::uint64_t lastUse = 0;                     // the use count when it was last used
-  // A file this program made has joined the names, and the directory's times it changed are
-  // taken at the next look instead of by a look of their own.
-  bool ownEntryMade = false;
 };
 
 // Lookups go back and forth between a few directories (a directory and the one above it, the
@@ -137,19 +134,12 @@ const ListedDirectory* DirectoryListing(const std::string& directory, int& error
   }
   const auto now = std::chrono::steady_clock::now();
   if (kept && kept->device == status.st_dev && kept->inode == status.st_ino &&
-      (kept->ownEntryMade ||
-       (SameTime(kept->changed, status.st_ctim) && SameTime(kept->modified, status.st_mtim))) &&
+      SameTime(kept->changed, status.st_ctim) && SameTime(kept->modified, status.st_mtim) &&
       now - kept->readAt < LongestListingAge) {
-    // Times changed by a file made here are taken as they are now: a change another program
-    // made meanwhile is then missed until the listing's age has it read again.
-    kept->changed = status.st_ctim;
-    kept->modified = status.st_mtim;
-    kept->ownEntryMade = false;
     return Checked(*kept);
   }
   ListedDirectory& listed = kept ? *kept : ListingToReplace();
   listed.path.clear();
-  listed.ownEntryMade = false;
   if (!ListHostDirectory(directory, listed.names, errorNumber)) return nullptr;
   IndexListing(listed);
   listed.path = directory;
@@ -167,9 +157,18 @@ void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   ListedDirectory* listed = justChecked;
   justChecked = nullptr;
   if (!listed || listed->path != directory) return;
+  // The directory's times are taken right after the file was made: taken only at the next look,
+  // they would also pass whatever another program changed there in between.
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0 || status.st_dev != listed->device ||
+      status.st_ino != listed->inode) {
+    listed->path.clear();
+    return;
+  }
   listed->names.push_back(name);
   IndexName(*listed, listed->names.size() - 1);
-  listed->ownEntryMade = true;
+  listed->changed = status.st_ctim;
+  listed->modified = status.st_mtim;
 }
 
 void ForgetHostListing() {

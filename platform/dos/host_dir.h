@@ -40,8 +40,8 @@ std::optional<std::vector<std::string>> HostEntriesNamed(const std::string& dire
                                                          const struct stat* directoryStatus);
 
 // Says that this program has just made the entry name in directory, which a lookup a moment
-// before found missing: the listing kept of that directory takes the name, and the directory's
-// new state at the next look, instead of being read again for the next name.
+// before found missing: the listing kept of that directory takes the name and the directory's
+// new state instead of being read again for the next name.
 void NoteHostEntryMade(const std::string& directory, const std::string& name);
 
 // Says that this program has removed, renamed or made entries in some directory otherwise: the

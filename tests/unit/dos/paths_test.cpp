@@ -71,6 +71,30 @@ TEST_F(DosPaths, LookupsSeeWhatOtherProgramsChangeInTheDirectory) {
   EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), 0);
 }
 
+// What another program changes in a directory right after this program made a file there is
+// seen by the next lookup, although the directory's times changed for both.
+TEST_F(DosPaths, ChangesOfOtherProgramsRightAfterAFileMadeHereAreSeen) {
+  MakeHostDir("c/INST");
+  Dos& d = MakeDos();
+  std::string host;
+  DosFile file;
+  SearchRec search;
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\FIRST.TXT", host), 0);
+  ASSERT_EQ(d.Create("C:\\INST\\MADE1.TXT", file), 0);
+  d.Close(file);
+  WriteHost("c/INST/other.txt", "");
+  ASSERT_EQ(d.ResolveHost("C:\\INST\\OTHER.TXT", host), 0);
+  EXPECT_EQ(host, Host("c/INST/other.txt"));
+  ASSERT_EQ(d.Create("C:\\INST\\MADE2.TXT", file), 0);
+  d.Close(file);
+  WriteHost("c/INST/EXACT.TXT", "");
+  EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), 0);
+  ASSERT_EQ(d.Create("C:\\INST\\MADE3.TXT", file), 0);
+  d.Close(file);
+  std::filesystem::remove(Host("c/INST/EXACT.TXT"));
+  EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), DosError::NoMoreFiles);
+}
+
 // Lookups that go back and forth between directories keep each one's listing, and each is still
 // read again once its directory has changed.
 TEST_F(DosPaths, ListingsOfSeveralDirectoriesEachSeeTheirChanges) {
