@@ -1,9 +1,7 @@
 // Arbitrary bytes as an info file for the text loader: lines stay within their limits, no line
 // end or Ctrl+Z gets into a line, the memory taken is exactly the lines' lengths plus one each,
-// and the file read through DOS gives the same lines as the bytes split in memory. An input whose
-// first byte ends in three set bits is put behind a run of filler characters so that the end of the
-// loader's first 64 KiB read block falls within it (the second byte says where): a text that fits
-// in one block is split from that block, a longer one is read again block by block.
+// and the file read through DOS gives the same lines as the bytes split in memory, also when it
+// is read in blocks that cut it (a text within one block is otherwise split from that block).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -24,20 +22,6 @@
 #include "vorline/text_reader.h"
 
 namespace {
-
-constexpr std::size_t ReadBlock = 64 * 1024;
-
-// The file's bytes for an input: the input itself, or what follows its first two bytes behind as
-// many 'x' (neither a line end nor beyond ASCII) as put the block's end that far into it.
-std::string FileBytes(const std::uint8_t* data, std::size_t size) {
-  const char* bytes = reinterpret_cast<const char*>(data);
-  if (size < 2 || (data[0] & 7) != 7) return std::string(bytes, size);
-  const std::size_t body = size - 2;
-  const std::size_t intoBody = std::min<std::size_t>(data[1], body);
-  std::string contents(ReadBlock - intoBody, 'x');
-  contents.append(bytes + 2, body);
-  return contents;
-}
 
 // A directory for drive C: that is removed when the fuzzer ends.
 struct ScratchDrive {
@@ -66,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto text = std::make_unique<LoadedText>();
   const std::size_t freeAtStart = pc.memory.LargestFreeBlock();
 
-  const std::string contents = FileBytes(data, size);
-  info.Write(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size());
+  info.Write(data, size);
   try {
     if (LoadTextFile(cx, *text, "C:\\INFO.TXT") != 0) std::abort();
   } catch (const std::exception&) {
@@ -90,15 +73,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (text->LineStore.Used() != stored || freeAtStart - pc.memory.LargestFreeBlock() != stored) {
     std::abort();
   }
-  if (text->LineStore.Held() > contents.size() + 1 && text->LineCount > 0) std::abort();
+  if (text->LineStore.Held() > size + 1 && text->LineCount > 0) std::abort();
 
   std::vector<std::string> split;
   ShortText<255> line;
-  SplitTextLines(contents, true, line, [&] {
+  SplitTextLines(std::string_view(reinterpret_cast<const char*>(data), size), true, line, [&] {
     split.push_back(line.str());
     return split.size() < MaxTextLines;
   });
   if (split != loaded) std::abort();
+
+  // Blocks of an eighth of the text or more, as its first byte says: a few reads that cut it
+  // anywhere, line ends and UTF-8 sequences included.
+  if (size > 1) {
+    const std::size_t blockSize = std::max<std::size_t>(size / 8, 1 + data[0] % (size - 1));
+    std::vector<std::string> cut;
+    DosFile file;
+    TextKind kind;
+    auto take = [&] {
+      cut.push_back(line.str());
+      return cut.size() < MaxTextLines;
+    };
+    if (ReadTextLines(pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize) != 0 ||
+        cut != split)
+      std::abort();
+  }
   ReleaseTextLines(cx, *text);
   if (pc.memory.LargestFreeBlock() != freeAtStart) std::abort();
   return 0;

@@ -1,5 +1,6 @@
 #include "vorline/text_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr char CarriageReturn = '\r', LineFeed = '\n', EndOfText = 26;
 constexpr char32_t ByteOrderMark = 0xFEFF;
-constexpr std::size_t ReadBlock = 64 * 1024;
 
 std::uint8_t Byte(char c) {
   return static_cast<std::uint8_t>(c);
@@ -223,12 +223,13 @@ bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>&
 }
 
 int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
-                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take) {
+                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
+                  std::size_t blockSize) {
   // One buffer for every text read, filled by each read before it is looked at: lists and
   // info files are read again and again, and need not take and clear a block each time.
   thread_local const std::unique_ptr<char[]> buffer =
-      std::make_unique_for_overwrite<char[]>(ReadBlock);
-  const std::span<char> block(buffer.get(), ReadBlock);
+      std::make_unique_for_overwrite<char[]>(TextReadBlock);
+  const std::span<char> block(buffer.get(), std::clamp<std::size_t>(blockSize, 1, TextReadBlock));
   // First look: the whole text, for the rules that hold for all of it. A read gives less than a
   // block only at the end of the file, so a text within one block is split from it at once.
   TextKindScanner scanner;

@@ -70,11 +70,17 @@ class TextLineSplitter {
   char32_t codePoint_ = 0;
 };
 
+// The bytes a text is read in at a time.
+inline constexpr std::size_t TextReadBlock = 64 * 1024;
+
 // Reads a whole text file through file: a first look decides its kind (given back before the
 // first line), then the lines go to take one by one through `line`, until take returns false.
-// Gives 0 or the DOS error of opening or reading; the file is closed again in every case.
+// Gives 0 or the DOS error of opening or reading; the file is closed again in every case. A text
+// within one block is split from the block the first look read; a longer one is read again.
+// Reading in smaller blocks (from 1 byte) gives the same lines: tests use it to cut texts.
 int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
-                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take);
+                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
+                  std::size_t blockSize = TextReadBlock);
 // The same for text already in memory.
 void SplitTextLines(std::string_view text, bool convertUtf8, ShortText<255>& line,
                     const std::function<bool()>& take);

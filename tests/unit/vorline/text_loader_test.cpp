@@ -86,6 +86,28 @@ TEST_F(Loader, TextsAroundOneReadBlockLoadAsSplitInMemory) {
   }
 }
 
+// Read in blocks of every size, a text that is cut anywhere (within a CR LF, a UTF-8 sequence,
+// right before a Ctrl+Z) gives the lines it gives in one piece.
+TEST_F(Loader, EveryBlockSizeGivesTheSameLines) {
+  const std::string contents =
+      "ab\r\ncd\xc3\xa9\r\n\r\nend\x1a"
+      "after\r\n";
+  m.WriteFile("INFO.TXT", contents);
+  for (std::size_t blockSize = 1; blockSize <= contents.size() + 1; ++blockSize) {
+    L lines;
+    ShortText<255> line;
+    DosFile file;
+    TextKind kind;
+    auto take = [&] {
+      lines.push_back(line.str());
+      return true;
+    };
+    ASSERT_EQ(ReadTextLines(m.pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize), 0);
+    EXPECT_EQ(lines, (L{"ab", "cd\x82", "", "end"})) << "blocks of " << blockSize;
+    EXPECT_FALSE(file.IsOpen());
+  }
+}
+
 TEST_F(Loader, LongestLineIsTheLongestLengthPlusOne) {
   Load("ab\r\nabc\r\n");
   EXPECT_EQ(text->LongestLine, 4);
