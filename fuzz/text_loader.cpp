@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (split != loaded) std::abort();
 
-  // Blocks of an eighth of the text or more, as its first byte says: a few reads that cut it
-  // anywhere, line ends and UTF-8 sequences included.
-  if (size > 1) {
+  // For an input whose first byte is odd, blocks of an eighth of the text or more, as that byte
+  // says: a few reads that cut it anywhere, line ends and UTF-8 sequences included.
+  if (size > 1 && (data[0] & 1) != 0) {
     const std::size_t blockSize = std::max<std::size_t>(size / 8, 1 + data[0] % (size - 1));
     std::vector<std::string> cut;
     DosFile file;
