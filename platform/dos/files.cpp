@@ -74,9 +74,18 @@ int Dos::Create(std::string_view path, DosFile& file) {
   if (int error = Resolve(path, resolved)) return error;
   if (int error = RefuseCreate(resolved)) return error;
   DriveKind kind = resolved.drive->kind;
-  struct stat status;
-  int fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC, status);
-  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  int fd = -1;
+  if (!resolved.exists) {
+    // A name that is not there is made exclusively: what opens is then a new regular file and
+    // needs no look; an entry that appeared meanwhile is opened as any existing one.
+    fd = open(resolved.target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  }
+  if (fd < 0) {
+    struct stat status;
+    fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC, status);
+    if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  }
   if (!resolved.exists) NoteHostEntryMade(resolved.parent, resolved.hostName);
   file = DosFile{};
   file.fd = fd;
