@@ -226,7 +226,8 @@ int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool conve
                   ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
                   std::size_t blockSize) {
   // One buffer for every text read, filled by each read before it is looked at: lists and
-  // info files are read again and again, and need not take and clear a block each time.
+  // info files are read again and again, and need not take and clear a block each time. (So
+  // take must not read another text while a text is read.)
   thread_local const std::unique_ptr<char[]> buffer =
       std::make_unique_for_overwrite<char[]>(TextReadBlock);
   const std::span<char> block(buffer.get(), std::clamp<std::size_t>(blockSize, 1, TextReadBlock));
