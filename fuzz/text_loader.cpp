@@ -97,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadTextLines(pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize) != 0 ||
         cut != split)
       std::abort();
+    // The kind, the size the loader reserves by included, is the one the whole text has.
+    TextKindScanner whole;
+    whole.Feed(std::string_view(reinterpret_cast<const char*>(data), size));
+    const TextKind expected = whole.Result();
+    if (kind.Bytes != expected.Bytes || kind.Utf8 != expected.Utf8 ||
+        kind.LineFeedEnds != expected.LineFeedEnds)
+      std::abort();
   }
   ReleaseTextLines(cx, *text);
   if (pc.memory.LargestFreeBlock() != freeAtStart) std::abort();
