@@ -4,49 +4,21 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "fuzz/scratch_directory.h"
 #include "fuzz/scratch_file.h"
-#include "platform/pc.h"
-#include "platform/sim/sim_console.h"
-#include "toolkit/context.h"
+#include "fuzz/scratch_machine.h"
 #include "vorline/main.h"
 
-namespace {
-
-// A directory for drive C: that is removed when the fuzzer ends.
-struct ScratchDrive {
-  std::string root;
-  ScratchDrive() : root(MakeScratchDirectory("dirline")) {}
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchDrive drive;
-  const std::string& root = drive.root;
-  static VirtualClock clock;
-  static SimConsole console(clock);
-  static PcSettings settings = [] {
-    PcSettings s;
-    s.drives = {Drive{'C', root, DriveKind::Fixed}};
-    return s;
-  }();
-  static Pc pc(console, clock, settings);
-  static Context cx(pc);
-  static Vorline vx(cx);
+  static ScratchMachine machine("dirline");
+  static Vorline vx(machine.cx);
   if (vx.StartDirectory.empty()) {
-    if (pc.dos.ChDir("C:\\") != 0) std::abort();
-    vx.StartDirectory = ReadStartDirectory(cx);
+    if (machine.pc.dos.ChDir("C:\\") != 0) std::abort();
+    vx.StartDirectory = ReadStartDirectory(machine.cx);
   }
 
-  static ScratchFile host(root + "/VOR_DIF.INF");
+  static ScratchFile host(machine.root + "/VOR_DIF.INF");
   host.Write(data, size);
 
   DirLine line;

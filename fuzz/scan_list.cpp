@@ -7,45 +7,31 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/scratch_directory.h"
 #include "fuzz/scratch_file.h"
-#include "platform/pc.h"
-#include "platform/sim/sim_console.h"
-#include "toolkit/context.h"
+#include "fuzz/scratch_machine.h"
 #include "vorline/infofile.h"
 
 namespace {
 
-// A directory for drive C: with the program directory VOR and a file for the search to find in
-// it, removed when the fuzzer ends.
-struct ScratchDrive {
-  std::string root;
-  ScratchDrive() : root(MakeScratchDirectory("scan")) {
-    std::filesystem::create_directory(root + "/VOR");
-    ScratchFile(root + "/INFO.TXT").Write(nullptr, 0);
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
+// Drive C: with the program directory VOR and a file for the search to find in it.
+ScratchMachine& Machine() {
+  static ScratchMachine machine("scan");
+  static const bool made = [] {
+    std::filesystem::create_directory(machine.root + "/VOR");
+    ScratchFile(machine.root + "/INFO.TXT").Write(nullptr, 0);
+    return true;
+  }();
+  (void)made;
+  return machine;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchDrive drive;
+  static ScratchMachine& machine = Machine();
   // The file is there before the list is read, so the list never writes the default one over it.
-  static ScratchFile scan(drive.root + "/VOR/VOR_SCAN.DAT");
-  static VirtualClock clock;
-  static SimConsole console(clock);
-  static PcSettings settings = [] {
-    PcSettings s;
-    s.drives = {Drive{'C', drive.root, DriveKind::Fixed}};
-    return s;
-  }();
-  static Pc pc(console, clock, settings);
-  static Context cx(pc);
-  static Vorline vx(cx);
+  static ScratchFile scan(machine.root + "/VOR/VOR_SCAN.DAT");
+  static Vorline vx(machine.cx);
 
   scan.Write(data, size);
   vx.ProgramDirectory = "C:\\VOR\\";

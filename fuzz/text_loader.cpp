@@ -8,45 +8,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
 #include "fuzz/scratch_file.h"
-#include "platform/pc.h"
-#include "platform/sim/sim_console.h"
-#include "toolkit/context.h"
+#include "fuzz/scratch_machine.h"
 #include "vorline/loader.h"
 #include "vorline/text_reader.h"
 
-namespace {
-
-// A directory for drive C: that is removed when the fuzzer ends.
-struct ScratchDrive {
-  std::string root;
-  ScratchDrive() : root(MakeScratchDirectory("text")) {}
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchDrive drive;
-  static ScratchFile info(drive.root + "/INFO.TXT");
-  static VirtualClock clock;
-  static SimConsole console(clock);
-  static PcSettings settings = [] {
-    PcSettings s;
-    s.drives = {Drive{'C', drive.root, DriveKind::Fixed}};
-    return s;
-  }();
-  static Pc pc(console, clock, settings);
-  static Context cx(pc);
+  static ScratchMachine machine("text");
+  static ScratchFile info(machine.root + "/INFO.TXT");
+  Pc& pc = machine.pc;
+  Context& cx = machine.cx;
   static auto text = std::make_unique<LoadedText>();
   const std::size_t freeAtStart = pc.memory.LargestFreeBlock();
 
