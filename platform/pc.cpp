@@ -21,6 +21,7 @@ Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
   video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
   crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
   lastPresentMs_ = clock.CoarseMonotonicMs();
+  dos.SetHostCallHook([this] { BeforeHostCall(); });
 }
 
 void Pc::Interrupt(std::uint8_t number, Registers& r) {
@@ -75,8 +76,8 @@ void Pc::DosServices(Registers& r) {
 }
 
 void Pc::Present() {
-  console.Present(video, mouse.View());
-  lastPresentMs_ = clock.CoarseMonotonicMs();
+  Show();
+  hostCallsSinceFrame_ = 0;
   EndIfTerminated();
 }
 
@@ -87,8 +88,19 @@ void Pc::EndIfTerminated() const {
 
 void Pc::PresentIfDue() {
   // Asked at every video, keyboard and mouse call: the coarse clock keeps that cheap.
-  constexpr std::uint64_t FrameMs = 33;
-  if (clock.CoarseMonotonicMs() - lastPresentMs_ >= FrameMs) Present();
+  if (clock.CoarseMonotonicMs() - lastPresentMs_ < FrameMs) return;
+  Show();
+  EndIfTerminated();
+}
+
+void Pc::BeforeHostCall() {
+  if (hostCallsSinceFrame_++ > 0 && clock.CoarseMonotonicMs() - lastPresentMs_ < FrameMs) return;
+  Show();
+}
+
+void Pc::Show() {
+  console.Present(video, mouse.View());
+  lastPresentMs_ = clock.CoarseMonotonicMs();
 }
 
 void Pc::Deliver(const ConsoleInput& input) {

@@ -67,13 +67,37 @@ std::optional<std::uint8_t> ReadStoredAttributes(const std::string& hostPath) {
   return ParseStoredAttributes(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-int WriteStoredAttributes(const std::string& hostPath, std::uint8_t bits) {
+namespace {
+
+// The stored form of the bits: the text "0x%x".
+struct StoredText {
+  explicit StoredText(std::uint8_t bits)
+      : length(static_cast<std::size_t>(
+            std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits)))) {}
   char text[8];
-  int length = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
-  if (setxattr(hostPath.c_str(), StoredAttributesName, text, static_cast<std::size_t>(length), 0) ==
-      0)
-    return 0;
+  std::size_t length;
+};
+
+}  // namespace
+
+int WriteStoredAttributes(const std::string& hostPath, std::uint8_t bits) {
+  StoredText value(bits);
+  if (setxattr(hostPath.c_str(), StoredAttributesName, value.text, value.length, 0) == 0) return 0;
   return errno == ENOTSUP ? 0 : errno;
+}
+
+int WriteStoredAttributesTo(int fd, std::uint8_t bits) {
+  StoredText value(bits);
+  if (fsetxattr(fd, StoredAttributesName, value.text, value.length, 0) == 0) return 0;
+  return errno == ENOTSUP ? 0 : errno;
+}
+
+std::uint8_t StoredFileBits(std::uint8_t attr) {
+  return attr & StoredBits & ~DosAttr::ReadOnly;
+}
+
+bool FileBitsNeedStoring(std::uint8_t bits) {
+  return bits != DefaultStoredBits(false);
 }
 
 bool IsReadOnlyFile(const struct stat& status, DriveKind kind) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,14 +87,23 @@ std::uint32_t PackDosTime(FileTime time);
 struct SearchRec {
   std::uint8_t Attr = 0;
   std::uint32_t Time = 0;  // packed DOS date and time
-  std::uint32_t Size = 0;
-  ShortText<255> Name;  // code page 437
+  std::uint32_t Size = 0;  // in bytes, 4 GiB - 1 for a larger file
+  ShortText<255> Name;     // code page 437
+  // What the host tells beyond DOS's record: the whole size, the bytes the file takes on its disk
+  // (less than its size for a file with holes), and whether the entry is a regular file of the
+  // drive (not a device, FIFO or socket, nor a link that leaves the drive or leads nowhere).
+  std::uint64_t FullSize = 0;
+  std::uint64_t DiskBytes = 0;
+  bool RegularFile = false;
   // The search's own state: the matches left, taken at FindFirst.
   struct Entry {
     std::uint8_t attr;
     std::uint32_t time;
     std::uint32_t size;
     ShortText<255> name;
+    std::uint64_t fullSize;
+    std::uint64_t diskBytes;
+    bool regularFile;
   };
   std::vector<Entry> pending;
   std::size_t next = 0;
@@ -112,8 +122,18 @@ struct DosFile {
   bool textEnd = false;                // Ctrl+Z or the end of the file was reached
   bool movedByKernel = false;          // CopyBlock has copied bytes of it inside the kernel
   std::optional<timespec> timeAtOpen;  // its modification time, until written through the handle
+  std::uint32_t modeAtOpen = 0;        // the host file's permission bits when opened
+  std::int64_t sizeAtOpen = 0;         // its size in bytes when opened
+  bool hasHoles = false;               // it took fewer bytes on its disk than its size
+  std::int64_t copiedTo = 0;           // how far CopyBlock has read it, holes included
+  // A replacement (CreateReplacement): the temporary file's host path and the entry it replaces.
+  std::string temporaryPath, replacedPath, replacedParent, replacedName;
+  bool listingChecked = false;  // the lookup of the replaced entry found its directory's listing
   bool IsOpen() const { return fd >= 0; }
 };
+
+// Called before every DOS call that reaches the host file system and so may wait on it.
+using HostCallHook = std::function<void()>;
 
 struct ResolvedPath;
 
@@ -173,6 +193,23 @@ class Dos {
   int SetFTime(DosFile& file, FileTime time);
   int Close(DosFile& file);
 
+  // A file replaced by a copy without ever being erased first: CreateReplacement makes a new file
+  // under a temporary name beside the target path (which need not exist), with the permission
+  // bits of the open source as a copy keeps them (group and others never more than the source,
+  // the owner reading and writing, no set-id bits). The copy is written through it, and
+  // CommitReplacement gives it the DOS attributes, closes it and renames it over the target in one
+  // step, so that the target is at every moment the old file or the new and complete one. A
+  // failure of the commit, or DiscardReplacement, removes the temporary file and leaves the
+  // target as it was. A temporary file left by a process that was killed is removed by
+  // RemoveStaleTemporaryFiles. Refused with 5 where Create would refuse the target.
+  int CreateReplacement(std::string_view target, const DosFile& source, DosFile& file);
+  int CommitReplacement(DosFile& file, std::uint8_t attributes);
+  void DiscardReplacement(DosFile& file);
+
+  // The bytes free for this program on the file system of a drive or a directory (DOS's free
+  // disk space), and that file system's block size.
+  int FreeSpace(std::string_view path, std::uint64_t& bytes, std::uint64_t& blockSize);
+
   // DOS text: a line ends at CR (an LF directly after it belongs to the line end; any other LF is
   // an ordinary character), Ctrl+Z ends the text, and at most 255 characters of a line are kept,
   // the rest up to the line end skipped.
@@ -203,6 +240,11 @@ class Dos {
 
   // A host path expressed on the drive map ("C:\GAMES"); nothing when it lies on no drive.
   std::optional<std::string> ToDosPath(const std::string& hostPath) const;
+  // The hook is called before each call that reaches the host (the PC presents the screen there,
+  // so that what the program shows is seen while the host keeps it waiting); it must not throw.
+  // Gives the hook it replaces.
+  HostCallHook SetHostCallHook(HostCallHook hook);
+
   // The host path a DOS path resolves to (for tests and diagnostics); the DOS error otherwise.
   int ResolveHost(std::string_view path, std::string& hostPath) const;
   // Both paths name one existing file or directory, by whatever way each reaches it (another
@@ -214,8 +256,12 @@ class Dos {
   // Resolves a DOS path on the host, following the rules of the class comment; 0 or the error.
   int Resolve(std::string_view path, ResolvedPath& out) const;
   int ReadText(DosFile& file, ShortText<255>& line, bool stopWhenFull);
+  void BeforeHostCall() const {
+    if (beforeHostCall_) beforeHostCall_();
+  }
 
   std::vector<Drive> drives_;
+  HostCallHook beforeHostCall_;
   bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root

@@ -34,6 +34,38 @@ void DropReadAhead(DosFile& file) {
   file.textPos = 0;
 }
 
+enum class HoleStep : std::uint8_t { Data, Skipped, End, Failed };
+
+// For a source with holes: where the source's next bytes lie in a hole, both files move past it
+// (the target gets the same hole) and `skipped` tells how far; at the end of the source the
+// target is given the source's whole length, which a hole at its end would otherwise lose; else
+// `wanted` is cut so that the block ends where the next hole starts.
+HoleStep SkipHole(DosFile& from, DosFile& to, std::size_t& wanted, std::size_t& skipped) {
+  const off_t at = from.copiedTo;
+  off_t data = lseek(from.fd, at, SEEK_DATA);
+  if (data < 0 && errno != ENXIO) {
+    from.hasHoles = false;  // a file system that cannot tell: copied byte for byte
+    return lseek(from.fd, at, SEEK_SET) < 0 ? HoleStep::Failed : HoleStep::Data;
+  }
+  const off_t end = data < 0 ? from.sizeAtOpen : data;
+  if (end > at) {
+    if (lseek(from.fd, end, SEEK_SET) < 0 || lseek(to.fd, end, SEEK_SET) < 0)
+      return HoleStep::Failed;
+    from.copiedTo = end;
+    skipped = static_cast<std::size_t>(end - at);
+    if (data >= 0) return HoleStep::Skipped;
+  }
+  if (data < 0) {
+    if (ftruncate(to.fd, from.copiedTo) != 0) return HoleStep::Failed;
+    return skipped > 0 ? HoleStep::Skipped : HoleStep::End;
+  }
+  off_t hole = lseek(from.fd, at, SEEK_HOLE);
+  if (hole < 0 || lseek(from.fd, at, SEEK_SET) < 0) return HoleStep::Failed;
+  if (hole > at && static_cast<std::uint64_t>(hole - at) < wanted)
+    wanted = static_cast<std::size_t>(hole - at);
+  return HoleStep::Data;
+}
+
 }  // namespace
 
 int RefuseCreate(const ResolvedPath& resolved) {
@@ -62,6 +94,9 @@ int Dos::Open(std::string_view path, OpenMode mode, DosFile& file) {
   file = DosFile{};
   file.fd = fd;
   file.timeAtOpen = status.st_mtim;
+  file.modeAtOpen = status.st_mode & 07777;
+  file.sizeAtOpen = status.st_size;
+  file.hasHoles = status.st_blocks * 512 < status.st_size;
   file.kind = kind;
   file.readable = mode != OpenMode::Write;
   file.writable = writing;
@@ -98,6 +133,7 @@ int Dos::Read(DosFile& file, void* buffer, std::size_t count, std::size_t& got) 
   got = 0;
   if (!file.IsOpen()) return DosError::InvalidHandle;
   if (!file.readable) return DosError::AccessDenied;
+  BeforeHostCall();
   char* out = static_cast<char*>(buffer);
   while (got < count && file.textPos < file.textBuffer.size())
     out[got++] = file.textBuffer[file.textPos++];
@@ -116,6 +152,7 @@ int Dos::Write(DosFile& file, const void* buffer, std::size_t count, std::size_t
   written = 0;
   if (!file.IsOpen()) return DosError::InvalidHandle;
   if (!file.writable) return DosError::AccessDenied;
+  BeforeHostCall();
   DropReadAhead(file);
   file.timeAtOpen.reset();
   const char* in = static_cast<const char*>(buffer);
@@ -138,16 +175,32 @@ int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, s
   got = written = 0;
   if (!from.IsOpen() || !to.IsOpen()) return DosError::InvalidHandle;
   if (!from.readable || !to.writable) return DosError::AccessDenied;
+  BeforeHostCall();
   to.timeAtOpen.reset();
+  std::size_t wanted = buffer.size();
   if (from.textPos == from.textBuffer.size()) {
     DropReadAhead(from);
     DropReadAhead(to);
+    if (from.hasHoles) {
+      switch (SkipHole(from, to, wanted, got)) {
+        case HoleStep::Skipped:
+          written = got;
+          return DosError::None;
+        case HoleStep::End:
+          return DosError::None;
+        case HoleStep::Failed:
+          return DosErrorFromErrno(errno, to.kind, DosOperation::Write);
+        case HoleStep::Data:
+          break;
+      }
+    }
     ssize_t n;
     do {
-      n = copy_file_range(from.fd, nullptr, to.fd, nullptr, buffer.size(), 0);
+      n = copy_file_range(from.fd, nullptr, to.fd, nullptr, wanted, 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
       from.movedByKernel = true;
+      from.copiedTo += n;
       got = written = static_cast<std::size_t>(n);
       return DosError::None;
     }
@@ -156,7 +209,8 @@ int Dos::CopyBlock(DosFile& from, DosFile& to, std::span<std::uint8_t> buffer, s
     // and counts a short write.
     if (n == 0 && from.movedByKernel) return DosError::None;
   }
-  if (int error = Read(from, buffer.data(), buffer.size(), got)) return error;
+  if (int error = Read(from, buffer.data(), wanted, got)) return error;
+  from.copiedTo += static_cast<std::int64_t>(got);
   if (got == 0) return DosError::None;
   return Write(to, buffer.data(), got, written);
 }
@@ -198,6 +252,7 @@ int Dos::SetFTime(DosFile& file, FileTime time) {
 
 int Dos::Close(DosFile& file) {
   if (!file.IsOpen()) return DosError::InvalidHandle;
+  BeforeHostCall();
   int result = close(file.fd);
   int errorNumber = errno;
   DriveKind kind = file.kind;
@@ -216,9 +271,11 @@ int Dos::Erase(std::string_view path) {
   if (resolved.exists &&
       (S_ISDIR(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
     return DosError::AccessDenied;
+  const bool listingChecked = LookedUpListing(resolved.parent);
   const int result = unlink(resolved.entry.c_str());
   const int errorNumber = errno;
-  ForgetHostListing();
+  NoteHostEntriesChanged(resolved.parent, result == 0 ? resolved.hostName : std::string(), "",
+                         listingChecked && result == 0);
   if (result != 0) return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   return DosError::None;
 }

@@ -171,6 +171,66 @@ void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   listed->modified = status.st_mtim;
 }
 
+bool LookedUpListing(const std::string& directory) {
+  return justChecked != nullptr && justChecked->path == directory;
+}
+
+namespace {
+
+// The position of a name in the listing, found through the index; nothing when it is not there.
+std::optional<std::size_t> PositionOf(const ListedDirectory& listed, const std::string& name) {
+  auto [first, end] = listed.byUpperForm.equal_range(UpperForm(DosFormOf(name)));
+  for (auto candidate = first; candidate != end; ++candidate)
+    if (listed.names[candidate->second] == name) return candidate->second;
+  return std::nullopt;
+}
+
+void Unindex(ListedDirectory& listed, std::size_t position) {
+  auto [first, end] = listed.byUpperForm.equal_range(UpperForm(DosFormOf(listed.names[position])));
+  for (auto candidate = first; candidate != end; ++candidate) {
+    if (candidate->second == position) {
+      listed.byUpperForm.erase(candidate);
+      return;
+    }
+  }
+}
+
+// The last name takes the removed one's place, so that no other position changes.
+void RemoveName(ListedDirectory& listed, std::size_t position) {
+  const std::size_t last = listed.names.size() - 1;
+  Unindex(listed, position);
+  if (position != last) {
+    Unindex(listed, last);
+    listed.names[position] = std::move(listed.names[last]);
+    IndexName(listed, position);
+  }
+  listed.names.pop_back();
+}
+
+}  // namespace
+
+void NoteHostEntriesChanged(const std::string& directory, const std::string& removed,
+                            const std::string& added, bool listingChecked) {
+  ListedDirectory* listed = KeptListingOf(directory);
+  justChecked = nullptr;
+  if (!listed) return;
+  struct stat status;
+  if (!listingChecked || stat(directory.c_str(), &status) != 0 || status.st_dev != listed->device ||
+      status.st_ino != listed->inode) {
+    listed->path.clear();
+    return;
+  }
+  if (!removed.empty()) {
+    if (auto position = PositionOf(*listed, removed)) RemoveName(*listed, *position);
+  }
+  if (!added.empty() && !PositionOf(*listed, added)) {
+    listed->names.push_back(added);
+    IndexName(*listed, listed->names.size() - 1);
+  }
+  listed->changed = status.st_ctim;
+  listed->modified = status.st_mtim;
+}
+
 void ForgetHostListing() {
   for (ListedDirectory& listed : keptListings) listed.path.clear();
   justChecked = nullptr;

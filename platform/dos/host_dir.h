@@ -44,6 +44,16 @@ std::optional<std::vector<std::string>> HostEntriesNamed(const std::string& dire
 // new state instead of being read again for the next name.
 void NoteHostEntryMade(const std::string& directory, const std::string& name);
 
+// Says that this program has changed the entries of directory: name removed (when not empty),
+// added (when not empty). A listing kept of the directory and found current by the lookup that
+// preceded the change (listingChecked, from LookedUpListing) takes the change and the
+// directory's new state, so that the next lookup need not read the whole directory again; any
+// other listing of it is dropped.
+void NoteHostEntriesChanged(const std::string& directory, const std::string& removed,
+                            const std::string& added, bool listingChecked);
+// Whether the lookup just made in directory went through a listing kept of it that was current.
+bool LookedUpListing(const std::string& directory);
+
 // Says that this program has removed, renamed or made entries in some directory otherwise: the
 // listings kept are read again at the next lookup. Its change time alone cannot tell, where the
 // file system stamps it from a coarse clock and the change falls in the tick of the last reading.

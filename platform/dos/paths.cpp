@@ -253,6 +253,7 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   out = ResolvedPath{};
   if (path.empty() || path.size() > 255 || path.find('\0') != std::string_view::npos)
     return DosError::PathNotFound;
+  BeforeHostCall();
   int index = currentDrive_ >= 0 ? DriveIndex(static_cast<char>('A' + currentDrive_)) : -1;
   std::string_view rest = path;
   if (path.size() >= 2 && path[1] == ':') {
@@ -291,6 +292,11 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
     return DosError::DriveNotReady;
   }
   return error;
+}
+
+HostCallHook Dos::SetHostCallHook(HostCallHook hook) {
+  std::swap(hook, beforeHostCall_);
+  return hook;
 }
 
 int Dos::ResolveHost(std::string_view path, std::string& hostPath) const {

@@ -24,6 +24,8 @@ constexpr const char* StoredAttributesName = "user.DOSATTRIB";
 // tell the ones whose process is gone (a kill -9 between creation and rename).
 constexpr std::string_view TemporaryPrefix = ".vor-";
 
+}  // namespace
+
 int CreateTemporary(const std::string& directory, std::string& path) {
   static unsigned counter = 0;
   auto clock =
@@ -38,6 +40,8 @@ int CreateTemporary(const std::string& directory, std::string& path) {
   }
   return -1;
 }
+
+namespace {
 
 // The process id in a temporary file's name; 0 when the name is not one of ours.
 pid_t TemporaryOwner(std::string_view name) {

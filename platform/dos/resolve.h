@@ -41,9 +41,19 @@ std::optional<std::uint8_t> ReadStoredAttributes(const std::string& hostPath);
 std::optional<std::uint8_t> ParseStoredAttributes(std::string_view value);
 // Stores bits as text "0x%x"; 0 or the errno (no extended-attribute support counts as success).
 int WriteStoredAttributes(const std::string& hostPath, std::uint8_t bits);
+// The same for an open file.
+int WriteStoredAttributesTo(int fd, std::uint8_t bits);
+// The bits a file of these attributes keeps in user.DOSATTRIB, and whether they differ from what
+// a file without any stored bits reads as (archive alone).
+std::uint8_t StoredFileBits(std::uint8_t attr);
+bool FileBitsNeedStoring(std::uint8_t bits);
 
 // The file is read-only for DOS: the owner's write bit is off (every file on a CD-ROM drive).
 bool IsReadOnlyFile(const struct stat& status, DriveKind kind);
+// Makes a new file for writing under a temporary name in a host directory, one that
+// RemoveStaleTemporaryFiles knows; the descriptor, or -1 with errno set. path receives its path.
+int CreateTemporary(const std::string& directory, std::string& path);
+
 // 5 when a file may not be created or replaced at a resolved path (a CD-ROM drive, a dangling link,
 // an entry that is no regular file, a read-only file); 0 otherwise.
 int RefuseCreate(const ResolvedPath& resolved);

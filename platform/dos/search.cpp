@@ -49,12 +49,17 @@ bool DescribeEntry(const std::string& path, std::string_view hostName, const Dri
       if (!hostName.empty() && hostName[0] == '.') entry.attr |= DosAttr::Hidden;
       entry.time = TimeOf(status);
       entry.size = 0;
+      entry.fullSize = entry.diskBytes = 0;
+      entry.regularFile = false;
       return true;
     }
   }
   entry.attr = AttributesOf(path, status, hostName, drive.kind);
   entry.time = TimeOf(status);
   entry.size = SizeOf(status);
+  entry.regularFile = S_ISREG(status.st_mode);
+  entry.fullSize = entry.regularFile ? static_cast<std::uint64_t>(status.st_size) : 0;
+  entry.diskBytes = entry.regularFile ? static_cast<std::uint64_t>(status.st_blocks) * 512 : 0;
   return true;
 }
 
@@ -80,12 +85,12 @@ void AddDotEntries(const ResolvedPath& directory, std::string_view namePattern, 
                    std::vector<SearchRec::Entry>& pending) {
   if (directory.isRoot || !(mask & DosAttr::Directory)) return;
   if (MatchesPattern(".", namePattern))
-    pending.push_back({DosAttr::Directory, TimeOf(directory.status), 0, "."});
+    pending.push_back({DosAttr::Directory, TimeOf(directory.status), 0, ".", 0, 0, false});
   if (!MatchesPattern("..", namePattern)) return;
   // The parent is looked at only for a pattern that takes it: most searches name a file.
   struct stat parent;
   if (stat(directory.parent.c_str(), &parent) != 0) parent = directory.status;
-  pending.push_back({DosAttr::Directory, TimeOf(parent), 0, ".."});
+  pending.push_back({DosAttr::Directory, TimeOf(parent), 0, "..", 0, 0, false});
 }
 
 // The host entries whose DOS names match and whose attributes the mask admits, in
@@ -119,6 +124,9 @@ void Deliver(SearchRec& search) {
   search.Time = entry.time;
   search.Size = entry.size;
   search.Name = entry.name;
+  search.FullSize = entry.fullSize;
+  search.DiskBytes = entry.diskBytes;
+  search.RegularFile = entry.regularFile;
 }
 
 }  // namespace

@@ -170,12 +170,19 @@ TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThereWithOneMessage) {
   EXPECT_FALSE(text->MemoryFull);
   EXPECT_EQ(m.console.Frames(), 0);  // no message
   m.console.Step(10).Enter();
+  // The screen shown while the box waited is the last frame when the file is closed after it.
+  std::string shownAtClose;
+  HostCallHook presentHook;
+  presentHook = m.pc.dos.SetHostCallHook([&] {
+    shownAtClose = LastScreen(m);
+    presentHook();
+  });
   L lines = Load(NumberedLines(10001));
   EXPECT_EQ(lines.size(), 10000u);
   EXPECT_EQ(lines.back(), "line 9999");
   EXPECT_TRUE(text->MemoryFull);
-  EXPECT_NE(LastScreen(m).find("Memory full."), std::string::npos);
-  EXPECT_NE(LastScreen(m).find("Showing only 10000 lines"), std::string::npos);
+  EXPECT_NE(shownAtClose.find("Memory full."), std::string::npos);
+  EXPECT_NE(shownAtClose.find("Showing only 10000 lines"), std::string::npos);
   EXPECT_TRUE(m.console.ScriptDone());  // one box, closed by the one Enter
 }
 

@@ -1,0 +1,115 @@
+// Files replaced by a copy: written under a temporary name beside the target and renamed over it
+// once complete, so that the target is never missing or half written, whenever the program stops.
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
+
+namespace {
+
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// The permission bits of a copy: group and others never more than the source grants them, the
+// owner reading and writing (and running where the source's owner may), no set-id or sticky bit.
+mode_t CopyMode(std::uint32_t sourceMode) {
+  return static_cast<mode_t>((sourceMode & 0177) | S_IRUSR | S_IWUSR);
+}
+
+std::string NameIn(const std::string& hostPath) {
+  return hostPath.substr(hostPath.find_last_of('/') + 1);
+}
+
+// The DOS attributes of the finished copy on its open file: the bits the host has no place for
+// first (a file that no longer grants writing would refuse them), then read-only.
+int ApplyAttributes(const DosFile& file, std::uint8_t attributes) {
+  const std::uint8_t stored = StoredFileBits(attributes);
+  if (FileBitsNeedStoring(stored)) {
+    if (int errorNumber = WriteStoredAttributesTo(file.fd, stored)) return errorNumber;
+  }
+  if ((attributes & DosAttr::ReadOnly) &&
+      fchmod(file.fd, static_cast<mode_t>(file.modeAtOpen) & ~WriteBits) != 0)
+    return errno;
+  return 0;
+}
+
+}  // namespace
+
+int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFile& file) {
+  if (file.IsOpen()) Close(file);
+  ResolvedPath resolved;
+  if (int error = Resolve(target, resolved)) return error;
+  const DriveKind kind = resolved.drive->kind;
+  // The old file itself stays untouched until the rename: read-only or not, it is replaced whole.
+  if (kind == DriveKind::Cdrom || resolved.isRoot ||
+      (resolved.exists && S_ISDIR(resolved.status.st_mode)))
+    return DosError::AccessDenied;
+  const bool listingChecked = LookedUpListing(resolved.parent);
+  std::string temporary;
+  int fd = CreateTemporary(resolved.parent, temporary);
+  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  const mode_t mode = CopyMode(source.modeAtOpen);
+  if (fchmod(fd, mode) != 0) {
+    const int errorNumber = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
+  }
+  file = DosFile{};
+  file.fd = fd;
+  file.kind = kind;
+  file.writable = true;
+  file.modeAtOpen = mode;
+  file.temporaryPath = std::move(temporary);
+  file.replacedPath = resolved.entry;
+  file.replacedParent = resolved.parent;
+  file.replacedName = resolved.hostName;
+  file.listingChecked = listingChecked;
+  return DosError::None;
+}
+
+int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
+  if (!file.IsOpen() || file.temporaryPath.empty()) return DosError::InvalidHandle;
+  BeforeHostCall();
+  int errorNumber = ApplyAttributes(file, attributes);
+  if (close(file.fd) != 0 && errorNumber == 0 && errno != EINTR) errorNumber = errno;
+  file.fd = -1;
+  if (errorNumber == 0 && rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0)
+    errorNumber = errno;
+  const DriveKind kind = file.kind;
+  if (errorNumber != 0) {
+    DiscardReplacement(file);
+    return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
+  }
+  NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), file.replacedName,
+                         file.listingChecked);
+  file = DosFile{};
+  return DosError::None;
+}
+
+void Dos::DiscardReplacement(DosFile& file) {
+  if (file.temporaryPath.empty()) return;
+  if (file.IsOpen()) close(file.fd);
+  unlink(file.temporaryPath.c_str());
+  NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "", file.listingChecked);
+  file = DosFile{};
+}
+
+int Dos::FreeSpace(std::string_view path, std::uint64_t& bytes, std::uint64_t& blockSize) {
+  bytes = blockSize = 0;
+  ResolvedPath resolved;
+  if (int error = Resolve(path, resolved)) return error;
+  if (!resolved.exists) return DosError::PathNotFound;
+  struct statvfs space;
+  if (statvfs(resolved.target.c_str(), &space) != 0)
+    return DosErrorFromErrno(errno, resolved.drive->kind, DosOperation::Lookup);
+  if (resolved.drive->kind == DriveKind::Cdrom) return DosError::None;
+  // Root may use the blocks kept back for it; everyone else only those available to all.
+  const std::uint64_t blocks = geteuid() == 0 ? space.f_bfree : space.f_bavail;
+  bytes = blocks * space.f_frsize;
+  blockSize = space.f_frsize;
+  return DosError::None;
+}
