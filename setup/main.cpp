@@ -149,6 +149,46 @@ std::string BatchFileText(std::string_view installDirectory, std::string_view pr
   return text;
 }
 
+namespace {
+
+// "1 file", "3 files".
+std::string Counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+NotCopiedSummary SummariseNotCopied(const Setup& sx) {
+  NotCopiedSummary summary;
+  if (sx.FailedFiles > 0) summary.counts = Counted(sx.FailedFiles, "file", "files") + " not copied";
+  if (sx.SkippedEntries > 0) {
+    if (!summary.counts.empty()) summary.counts += ", ";
+    summary.counts += Counted(sx.SkippedEntries, "entry", "entries") + " skipped";
+  }
+  summary.counts += ":";
+  // The names and reasons fill two lines, as many as fit; "..." says that more follow.
+  constexpr std::size_t Width = 58;
+  constexpr std::string_view More = ", ...";
+  const std::size_t total = static_cast<std::size_t>(sx.FailedFiles + sx.SkippedEntries);
+  std::size_t named = 0;
+  for (std::size_t line = 0; line < summary.names.size(); ++line) {
+    std::string& text = summary.names[line];
+    const bool lastLine = line + 1 == summary.names.size();
+    for (; named < sx.NotCopied.size(); ++named) {
+      const NotCopiedEntry& entry = sx.NotCopied[named];
+      std::string item = entry.Name.str() + " (" + entry.Reason + ")";
+      std::string joined = text.empty() ? item : text + ", " + item;
+      // Room for what must follow: the comma that goes on to the next line, or "...".
+      const std::size_t after = named + 1 == total ? 0 : lastLine ? More.size() : 1;
+      if (!text.empty() && joined.size() + after > Width) break;
+      text = std::move(joined);
+    }
+    if (named < total && !lastLine) text += ",";
+  }
+  if (named < total) summary.names.back() += summary.names.back().empty() ? "..." : More;
+  return summary;
+}
+
 ShortText<255> ReadSourceDirectory(Context& cx) {
   std::string dir;
   if (cx.pc.dos.CurrentDrive() < 0 || cx.pc.dos.GetDir(0, dir) != 0) {
@@ -190,7 +230,12 @@ void ShowClosingMessages(Setup& sx) {
   Context& cx = sx.cx;
   cx.msgbox.NextAlert = true;
   constexpr std::string_view StartLine = "Start VOR by typing \"VOR\" at the dosprompt";
-  if (!sx.FilesCopied && !sx.BatchCreated) {
+  if (sx.FailedFiles > 0 || sx.SkippedEntries > 0) {
+    const NotCopiedSummary summary = SummariseNotCopied(sx);
+    cx.msgbox.ExtraTopLine = "Installation/setup not complete";
+    cx.msgbox.ExtraBottomLine = sx.BatchCreated ? "VOR.BAT created" : "VOR.BAT not created";
+    ShowMessage(cx, summary.counts, summary.names[0], summary.names[1]);
+  } else if (!sx.FilesCopied && !sx.BatchCreated) {
     ShowMessage(cx, "", " Installation/setup not complete, terminated by user", "");
   } else if (sx.FilesCopied && sx.BatchCreated) {
     ShowMessage(cx, "Installation/setup complete", "VOR.BAT created and files copied", StartLine);

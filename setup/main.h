@@ -2,6 +2,7 @@
 // files and the closing messages.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,18 +15,27 @@
 struct Context;
 struct ToolkitSettings;
 
+// An entry of the source directory that the copy did not bring over, and why.
+struct NotCopiedEntry {
+  ShortText<255> Name;
+  std::string Reason;
+};
+
 // The program-wide values of setup beside the toolkit's.
 struct Setup {
   explicit Setup(Context& toolkit) : cx(toolkit) {}
   Context& cx;
-  ShortText<255> SourceDirectory;   // as DOS gives it: "D:\VOR", a root "D:\"
-  ShortText<255> InstallDirectory;  // "C:\VOR"; upper case once the user has entered it
-  ShortText<255> BatchDirectory;    // "C:\" when first asked
-  ShortText<79> SavedDirectory;     // current directory before each batch directory check
-  bool FilesCopied = false;         // set as soon as the copy starts
-  bool BatchCreated = false;        // set once VOR.BAT has been written
-  bool CopyAllMode = false;         // existing targets are overwritten without asking
-  Window Background;                // the background window, again the progress window
+  ShortText<255> SourceDirectory;         // as DOS gives it: "D:\VOR", a root "D:\"
+  ShortText<255> InstallDirectory;        // "C:\VOR"; upper case once the user has entered it
+  ShortText<255> BatchDirectory;          // "C:\" when first asked
+  ShortText<79> SavedDirectory;           // current directory before each batch directory check
+  bool FilesCopied = false;               // set as soon as the copy starts
+  bool BatchCreated = false;              // set once VOR.BAT has been written
+  bool CopyAllMode = false;               // existing targets are overwritten without asking
+  int FailedFiles = 0;                    // files that could not be copied
+  int SkippedEntries = 0;                 // entries that are no regular files (devices, links away)
+  std::vector<NotCopiedEntry> NotCopied;  // the first of both, in the order they were met
+  Window Background;                      // the background window, again the progress window
   CdCheckState Checks;
   std::vector<std::uint8_t> CopyBuffer;  // the one buffer of every file copy
 };
@@ -44,6 +54,14 @@ ShortText<255> ReadSourceDirectory(Context& cx);
 // Whether two directory names stand for the same directory: the same text without regard to case,
 // or the same host directory.
 bool SamePath(Context& cx, std::string_view a, std::string_view b);
+
+// The lines of the closing summary that say what the copy did not bring over: the counts, then
+// the first entries with their reasons on two lines.
+struct NotCopiedSummary {
+  std::string counts;
+  std::array<std::string, 2> names;
+};
+NotCopiedSummary SummariseNotCopied(const Setup& sx);
 
 void ShowSetupScreen(Setup& sx);
 // The summary of what was done, the warning about old CD-ROM extensions, and the exit.

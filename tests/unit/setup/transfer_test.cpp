@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,6 +41,14 @@ struct Transfer : ::testing::Test {
     struct stat status {};
     EXPECT_EQ(stat(host.c_str(), &status), 0) << host;
     return status.st_mtim;
+  }
+  // The names in a drive's root.
+  std::vector<std::string> Entries(char drive) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m.DriveRoot(drive)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   void SetModified(const std::string& host, timespec when) {
     timespec times[2] = {when, when};
@@ -93,22 +104,39 @@ TEST_F(Transfer, CarriesBytesTimeAndAttributes) {
   }
 }
 
-TEST_F(Transfer, MissingSourceOrUncreatableTargetWriteNothing) {
+// Nothing that fails is left behind, and an existing target stays exactly as it was: the copy
+// takes its place only once complete.
+TEST_F(Transfer, AFailedCopyLeavesTheOldTargetAsItWas) {
   m.WriteFile("A.TXT", "abc");
   EXPECT_EQ(Copy("C:\\GONE.TXT", "E:\\GONE.TXT"), CopyResult::OpenFailed);
   EXPECT_FALSE(std::filesystem::exists(m.HostPath("GONE.TXT", 'E')));
   EXPECT_EQ(Copy("C:\\A.TXT", "E:\\NODIR\\A.TXT"), CopyResult::CreateFailed);
-  // A read-only file of the target's name is not replaced behind the caller's back.
-  m.WriteFile("A.TXT", "old", 'E');
-  ASSERT_EQ(m.pc.dos.SetFAttr("E:\\A.TXT", DosAttr::ReadOnly), 0);
-  EXPECT_EQ(Copy("C:\\A.TXT", "E:\\A.TXT"), CopyResult::CreateFailed);
-  EXPECT_EQ(m.ReadFile("A.TXT", 'E'), "old");
+  m.WriteFile("KEPT.TXT", "the installed file", 'E');
+  TransferDetails details;
+  EXPECT_EQ(TransferFile(m.cx, "C:\\GONE.TXT", "E:\\KEPT.TXT", false, buffer, &details),
+            CopyResult::OpenFailed);
+  EXPECT_EQ(details.error, DosError::FileNotFound);
+  EXPECT_EQ(m.ReadFile("KEPT.TXT", 'E'), "the installed file");
+  EXPECT_EQ(Entries('E'), (std::vector<std::string>{"KEPT.TXT"}));
 }
 
-// A target that cannot take every byte (the file size limit stands in for a full disk) is removed
-// rather than left truncated under the name of a complete copy.
+// A read-only target, once the caller has agreed to replace it, is replaced whole.
+TEST_F(Transfer, AReadOnlyTargetIsReplacedWhole) {
+  m.WriteFile("A.TXT", "new");
+  m.WriteFile("A.TXT", "old", 'E');
+  ASSERT_EQ(m.pc.dos.SetFAttr("E:\\A.TXT", DosAttr::ReadOnly), 0);
+  EXPECT_EQ(Copy("C:\\A.TXT", "E:\\A.TXT"), CopyResult::Copied);
+  EXPECT_EQ(m.ReadFile("A.TXT", 'E'), "new");
+  EXPECT_EQ(Attr("E:\\A.TXT"), DosAttr::Archive);
+  EXPECT_EQ(Entries('E'), (std::vector<std::string>{"A.TXT"}));
+}
+
+// A target that cannot take every byte (the file size limit stands in for a full disk) is not
+// left truncated under the name of a complete copy, and a file it was to replace stays whole.
 TEST_F(Transfer, AnIncompleteCopyLeavesNoTarget) {
   m.WriteFile("BIG.BIN", Pattern(2 * CopyBlockSize + 5));
+  m.WriteFile("OLD.BIN", Pattern(2 * CopyBlockSize + 5));
+  m.WriteFile("OLD.BIN", "the old one", 'E');
   m.WriteFile("SMALL.TXT", "fits");
   struct rlimit saved {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -117,14 +145,107 @@ TEST_F(Transfer, AnIncompleteCopyLeavesNoTarget) {
   limited.rlim_cur = CopyBlockSize + 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   CopyResult big = Copy("C:\\BIG.BIN", "E:\\BIG.BIN");
+  CopyResult old = Copy("C:\\OLD.BIN", "E:\\OLD.BIN");
   CopyResult small = Copy("C:\\SMALL.TXT", "E:\\SMALL.TXT");
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
 
   EXPECT_EQ(big, CopyResult::Incomplete);
-  EXPECT_FALSE(std::filesystem::exists(m.HostPath("BIG.BIN", 'E')));
+  EXPECT_EQ(old, CopyResult::Incomplete);
   EXPECT_EQ(small, CopyResult::Copied);
+  EXPECT_EQ(m.ReadFile("OLD.BIN", 'E'), "the old one");
   EXPECT_EQ(m.ReadFile("SMALL.TXT", 'E'), "fits");
+  EXPECT_EQ(Entries('E'), (std::vector<std::string>{"OLD.BIN", "SMALL.TXT"}));
+}
+
+// Permission bits as a copy that keeps them: group and others never more than the source, the
+// owner reading and writing unless the file is read-only, no set-id bits; from a CD-ROM the
+// copy is writable.
+TEST_F(Transfer, PermissionsAreNeverWiderThanTheSource) {
+  struct Case {
+    const char* name;
+    char drive;
+    mode_t source, copy;
+  } cases[] = {
+      {"PRIVATE.TXT", 'C', 0600, 0600},   {"GROUP.SH", 'C', 0750, 0750},
+      {"SETID.BIN", 'C', 06755, 0755},    {"READONLY.TXT", 'C', 0444, 0444},
+      {"OWNERONLY.TXT", 'C', 0400, 0400}, {"CD.TXT", 'D', 0444, 0644},
+      {"CDPRIV.TXT", 'D', 0500, 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.WriteFile(c.name, c.name, c.drive);
+    ASSERT_EQ(chmod(m.HostPath(c.name, c.drive).c_str(), c.source), 0);
+    std::string source = std::string(1, c.drive) + ":\\" + c.name;
+    ASSERT_EQ(Copy(source, std::string("E:\\") + c.name, c.drive == 'D'), CopyResult::Copied);
+    struct stat status {};
+    ASSERT_EQ(stat(m.HostPath(c.name, 'E').c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.copy) << std::oct << (status.st_mode & 07777);
+  }
+}
+
+// A file with holes keeps them: its copy takes no more of the disk than the source.
+TEST_F(Transfer, HolesStayHoles) {
+  constexpr off_t Size = 16 << 20;
+  const std::string data = Pattern(5000);
+  for (const char* name : {"SPARSE.IMG", "TAILHOLE.IMG"}) {
+    SCOPED_TRACE(name);
+    std::string host = m.HostPath(name);
+    int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(pwrite(fd, data.data(), data.size(), Size / 2), static_cast<ssize_t>(data.size()));
+    if (std::string_view(name) == "SPARSE.IMG") {
+      ASSERT_EQ(pwrite(fd, data.data(), data.size(), Size - 5000), 5000);
+    } else {
+      ASSERT_EQ(ftruncate(fd, Size), 0);
+    }
+    close(fd);
+    struct stat source {
+    }, copy{};
+    ASSERT_EQ(stat(host.c_str(), &source), 0);
+    if (source.st_blocks * 512 >= Size) GTEST_SKIP() << "this file system keeps no holes";
+
+    ASSERT_EQ(Copy(std::string("C:\\") + name, std::string("E:\\") + name), CopyResult::Copied);
+    ASSERT_EQ(stat(m.HostPath(name, 'E').c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, Size);
+    EXPECT_LE(copy.st_blocks, source.st_blocks + 64);
+    EXPECT_TRUE(m.ReadFile(name, 'E') == m.ReadFile(name));
+  }
+}
+
+// Killed at any moment of a copy over an existing file, the target is the old file or the new
+// one, whole; what the killed run left is removed by the next.
+TEST_F(Transfer, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
+  const std::string fresh = Pattern(3 * CopyBlockSize + 11), old = "the installed version";
+  m.WriteFile("VOR.EXE", fresh);
+  int killedAtOld = 0, killedAtNew = 0;
+  bool completed = false;
+  for (int killAt = 1; !completed && killAt < 100; ++killAt) {
+    SCOPED_TRACE(killAt);
+    m.WriteFile("VOR.EXE", old, 'E');
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int calls = 0;
+      m.pc.dos.SetHostCallHook([&calls, killAt] {
+        if (++calls == killAt) raise(SIGKILL);
+      });
+      Copy("C:\\VOR.EXE", "E:\\VOR.EXE");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    completed = WIFEXITED(status);
+    std::string target = m.ReadFile("VOR.EXE", 'E');
+    ASSERT_TRUE(target == old || target == fresh) << target.size() << " bytes";
+    (target == old ? killedAtOld : killedAtNew) += completed ? 0 : 1;
+    ASSERT_EQ(m.pc.dos.RemoveStaleTemporaryFiles("E:\\"), 0);
+    EXPECT_EQ(Entries('E'), (std::vector<std::string>{"VOR.EXE"}));
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(killedAtOld, 3);  // killed while the copy was made: before, during and after blocks
+  EXPECT_EQ(m.ReadFile("VOR.EXE", 'E'), fresh);
 }
 
 // A clock that moves 5 ms each time it is read, as if every block took that long.
