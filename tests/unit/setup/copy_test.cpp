@@ -2,9 +2,11 @@
 // fixed target, D: a CD-ROM and E: a fixed source.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "setup/cdcheck.h"
 #include "setup/copy.h"
@@ -87,6 +89,7 @@ TEST_F(SetupCopy, AwkwardSourcesCopyWhatCanBeRead) {
                                   m.HostPath("VOR/INSIDE.LNK", 'E'));
   std::filesystem::create_symlink("/etc/hostname", m.HostPath("VOR/ESCAPE.LNK", 'E'));
   std::filesystem::create_symlink(m.HostPath("VOR/GONE", 'E'), m.HostPath("VOR/DANGLING.LNK", 'E'));
+  ASSERT_EQ(mkfifo(m.HostPath("VOR/PIPE", 'E').c_str(), 0644), 0);
   ASSERT_EQ(m.pc.dos.MkDir("C:\\INST"), 0);
   sx.SourceDirectory = "E:\\VOR";
   sx.InstallDirectory = "C:\\INST";
@@ -99,6 +102,14 @@ TEST_F(SetupCopy, AwkwardSourcesCopyWhatCanBeRead) {
   EXPECT_TRUE(std::filesystem::is_regular_file(m.HostPath("INST/EMPTY.DAT")));
   EXPECT_FALSE(std::filesystem::exists(m.HostPath("INST/ESCAPE.LNK")));
   EXPECT_FALSE(std::filesystem::exists(m.HostPath("INST/DANGLING.LNK")));
+  // What was passed over is counted and named, with a reason, for the summary.
+  EXPECT_EQ(sx.FailedFiles, 0);
+  EXPECT_EQ(sx.SkippedEntries, 3);
+  std::vector<std::string> skipped;
+  for (const NotCopiedEntry& entry : sx.NotCopied)
+    skipped.push_back(entry.Name.str() + " " + entry.Reason);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"DANGLING.LNK not a file", "ESCAPE.LNK not a file",
+                                               "PIPE not a file"}));
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(m.DriveRoot('C'))) {
     (void)entry;
@@ -172,6 +183,12 @@ TEST_F(SetupCopy, ProgressRowsTellWhatBecameOfEachFile) {
     EXPECT_EQ(m.Text(11, 11, 58), std::string(58, ' '));
     EXPECT_EQ(m.Text(11, 13, 58), std::string(58, ' '));
   }
+  // A path shortened to its longest leaves nothing behind for a shorter one.
+  std::string longest = "C:\\" + std::string(70, 'L') + ".TXT";
+  ShowProgress(sx, CopyResult::Copied, longest, longest);
+  ASSERT_EQ(Shown(11).size(), 59u);
+  ShowProgress(sx, CopyResult::Copied, "D:\\A", "C:\\A");
+  EXPECT_EQ(m.Text(11, 11, 60), std::string(27, ' ') + "D:\\A" + std::string(29, ' '));
   // A long path is shortened to its first directory and its end.
   std::string deep = "C:\\GAMES\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\F.TXT";
   ShortText<79> shown = ProgressPath(deep);
@@ -260,6 +277,140 @@ TEST_F(SetupCopy, SamePathSeesThroughABindMount) {
   umount(mountPoint.c_str());
   EXPECT_TRUE(same);
   EXPECT_FALSE(other);
+}
+
+}  // namespace
+
+namespace {
+
+// The summary names the entries that were not copied, with their reasons, as many as fit on two
+// lines, and says when more follow.
+TEST(SetupSummary, NamesWhatWasNotCopied) {
+  TestMachine m{SetupMachine()};
+  ::Setup sx{m.cx};
+  struct Case {
+    int failed, skipped;
+    std::vector<NotCopiedEntry> entries;
+    std::string counts, first, second;
+  } cases[] = {
+      {1, 0, {{"B.TXT", "Access denied"}}, "1 file not copied:", "B.TXT (Access denied)", ""},
+      {0,
+       2,
+       {{"PIPE", "not a file"}, {"LINK", "not a file"}},
+       "2 entries skipped:",
+       "PIPE (not a file), LINK (not a file)",
+       ""},
+      {3,
+       1,
+       {{"ONE.DAT", "Disk full"},
+        {"TWO.DAT", "Disk full"},
+        {"THREE.DAT", "Disk full"},
+        {"PIPE", "not a file"}},
+       "3 files not copied, 1 entry skipped:",
+       "ONE.DAT (Disk full), TWO.DAT (Disk full),",
+       "THREE.DAT (Disk full), PIPE (not a file)"},
+      {40,
+       0,
+       {{"A_RATHER_LONG_FILE_NAME_1.TXT", "Disk full"},
+        {"A_RATHER_LONG_FILE_NAME_2.TXT", "Disk full"},
+        {"A_RATHER_LONG_FILE_NAME_3.TXT", "Disk full"}},
+       "40 files not copied:",
+       "A_RATHER_LONG_FILE_NAME_1.TXT (Disk full),",
+       "A_RATHER_LONG_FILE_NAME_2.TXT (Disk full), ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counts);
+    sx.FailedFiles = c.failed;
+    sx.SkippedEntries = c.skipped;
+    sx.NotCopied = c.entries;
+    NotCopiedSummary summary = SummariseNotCopied(sx);
+    EXPECT_EQ(summary.counts, c.counts);
+    EXPECT_EQ(summary.names[0], c.first);
+    EXPECT_EQ(summary.names[1], c.second);
+    EXPECT_LE(summary.names[0].size(), 58u);
+    EXPECT_LE(summary.names[1].size(), 58u);
+  }
+}
+
+// "One moment please..." is on the terminal while the drive is checked, however long that takes:
+// the screen is presented before the call that reaches the drive.
+TEST_F(SetupCopy, TheNoticeIsShownWhileTheDriveIsChecked) {
+  std::vector<std::string> shownAtHostCalls;
+  HostCallHook present;
+  present = m.pc.dos.SetHostCallHook([&] {
+    present();
+    std::string screen;
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        screen += static_cast<char>(m.console.LastFrame().Char(column, row));
+    shownAtHostCalls.push_back(screen);
+  });
+  m.console.Enter();  // the dialog before the check, answered as a user would
+  ShowMessage(m.cx, "", "before the check", "");
+  CheckDrivePath(m.cx, sx.Checks, "E:\\");
+  ASSERT_FALSE(sx.Checks.DriveCheck.Failed);
+  bool noticeSeen = false;
+  for (const std::string& screen : shownAtHostCalls)
+    noticeSeen = noticeSeen || screen.find("One moment please...") != std::string::npos;
+  EXPECT_TRUE(noticeSeen);
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that moves 40 ms each time it is read, as if the host were slow.
+class SlowHostClock final : public Clock {
+ public:
+  TimeOfDay Now() override { return TimeOfDay{12, 0, 0, 0}; }
+  std::uint64_t MonotonicMs() override { return ms_ += 40; }
+  void Sleep(int milliseconds) override { ms_ += static_cast<std::uint64_t>(milliseconds); }
+
+ private:
+  std::uint64_t ms_ = 0;
+};
+
+// A file that takes longer than a second shows how far its copy is; the rows after it are as
+// after any file.
+TEST(SetupLongCopy, ShowsHowFarTheFileIs) {
+  TestMachine m{SetupMachine()};
+  SlowHostClock clock;
+  Pc pc(m.console, clock, m.pc.machineSettings);
+  Context cx(pc, SetupToolkitSettings());
+  ::Setup sx{cx};
+  StartToolkit(cx, StartOrder::MouseLast);
+  ShowSetupScreen(sx);
+  m.WriteFile("VOR/BIG.DAT", std::string(40 * CopyBlockSize, 'b'), 'E');
+  ASSERT_EQ(pc.dos.MkDir("C:\\VOR"), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\VOR";
+  std::vector<std::string> copyingRows;
+  std::string sourceRow;
+  HostCallHook present;
+  present = pc.dos.SetHostCallHook([&] {
+    present();
+    std::string row;
+    for (int column = 10; column < 70; ++column) row += static_cast<char>(pc.video.Char(column, 8));
+    if (copyingRows.empty() || copyingRows.back() != row) copyingRows.push_back(row);
+    if (row.find('%') != std::string::npos) {
+      sourceRow.clear();
+      for (int column = 10; column < 70; ++column)
+        sourceRow += static_cast<char>(pc.video.Char(column, 10));
+    }
+  });
+
+  CopyAllFiles(sx);
+
+  std::vector<std::string> percentages;
+  for (const std::string& row : copyingRows) {
+    std::size_t at = row.find("Copying .... ");
+    if (at != std::string::npos && row.find('%') != std::string::npos)
+      percentages.push_back(row.substr(at + 13, row.find('%') - at - 13));
+  }
+  ASSERT_GE(percentages.size(), 2u);
+  EXPECT_LT(std::stoi(percentages.front()), std::stoi(percentages.back()));
+  EXPECT_NE(sourceRow.find("E:\\VOR\\BIG.DAT"), std::string::npos) << sourceRow;
+  EXPECT_EQ(m.ReadFile("VOR/BIG.DAT"), std::string(40 * CopyBlockSize, 'b'));
 }
 
 }  // namespace
