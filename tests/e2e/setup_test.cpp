@@ -200,6 +200,7 @@ TEST(Setup, RefusedDirectoriesAskAgain) {
     const char* message;
   } refusals[] = {
       {"d:\\vor", "Can't copy to source directory"},
+      {"d:\\.\\vor\\", "Can't copy to source directory"},
       {"c:vor", "Not a complete path"},
       {"c:\\", "Not a complete path"},
       {"c:\\afile\\vor", "Cannot create directory"},
@@ -284,27 +285,69 @@ TEST(Setup, OldCdDriverVersionsBringTheWarning) {
   }
 }
 
-// On a full disk the file that does not fit is not left behind truncated; the others arrive.
-TEST(Setup, AFullDiskLeavesNoTruncatedFile) {
+// A small disk: the space question comes before the first file; Cancel there copies nothing.
+// Going on, the file that does not fit is not left behind truncated, the installed file it was to
+// replace stays as it was, the others arrive, and the summary names what was not copied.
+TEST(Setup, AFullDiskAsksFirstKeepsTheOldFileAndSaysWhatFailed) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  for (bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "copy anyway" : "cancel");
+    SetupRun s;
+    fs::path small = fs::path(s.h.Directory()) / "small";
+    fs::create_directories(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    WriteAll(s.source / "BIG.DAT", std::string(2 << 20, 'x'));
+    WriteAll(small / "VOR" / "BIG.DAT", "the installed BIG.DAT");
+    ASSERT_NO_FATAL_FAILURE(s.Start("2.23", small.string()));
+    s.h.SendKeys("\r");
+    ASSERT_NO_FATAL_FAILURE(s.Expect("Installation directory"));
+    s.h.SendKeys("\r");
+    ASSERT_NO_FATAL_FAILURE(s.Expect("exist allready"));
+    s.h.SendKeys("\r");
+    ASSERT_NO_FATAL_FAILURE(s.Expect("Not enough free space on drive C:"));
+    EXPECT_TRUE(s.h.ScreenContains("needed: 2.1 MB, free: ")) << s.h.ScreenText();
+    if (!goOn) {
+      s.h.SendKeys("\x1b");
+      ASSERT_NO_FATAL_FAILURE(s.Expect("Installation/setup not complete, terminated by user"));
+      ASSERT_NO_FATAL_FAILURE(s.Finish());
+      EXPECT_FALSE(fs::exists(small / "VOR" / "VOR.EXE"));
+    } else {
+      s.h.SendKeys("\r");
+      ASSERT_NO_FATAL_FAILURE(s.Expect("File exits"));
+      s.h.SendKeys("\r");  // Ok: replace BIG.DAT
+      ASSERT_NO_FATAL_FAILURE(s.Expect("Create VOR.BAT startup batchfile?"));
+      s.h.SendKeys("\x1b");
+      ASSERT_NO_FATAL_FAILURE(s.Expect("Installation/setup not complete"));
+      EXPECT_TRUE(s.h.ScreenContains("1 file not copied:")) << s.h.ScreenText();
+      EXPECT_TRUE(s.h.ScreenContains("BIG.DAT (Disk full)")) << s.h.ScreenText();
+      EXPECT_TRUE(s.h.ScreenContains("VOR.BAT not created")) << s.h.ScreenText();
+      EXPECT_FALSE(s.h.ScreenContains("Files are copied")) << s.h.ScreenText();
+      ASSERT_NO_FATAL_FAILURE(s.Finish());
+      EXPECT_EQ(ReadAll(small / "VOR" / "VOR.EXE"), "browser");
+      EXPECT_EQ(ReadAll(small / "VOR" / "README.TXT"), "read me\r\n");
+    }
+    EXPECT_EQ(ReadAll(small / "VOR" / "BIG.DAT"), "the installed BIG.DAT");
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(small / "VOR")) entries += entry.exists();
+    EXPECT_EQ(entries, goOn ? 4u : 1u);  // no temporary file left
+    umount2(small.c_str(), MNT_DETACH);
+  }
+}
+
+// Cancel (Esc) at the question about an existing installation directory copies nothing.
+TEST(Setup, EscAtAnExistingDirectoryCopiesNothing) {
   SetupRun s;
-  fs::path small = fs::path(s.h.Directory()) / "small";
-  fs::create_directories(small);
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  WriteAll(s.source / "BIG.DAT", std::string(2 << 20, 'x'));
-  ASSERT_NO_FATAL_FAILURE(s.Start("2.23", small.string()));
+  fs::create_directories(s.c / "VOR");
+  ASSERT_NO_FATAL_FAILURE(s.Start());
   s.h.SendKeys("\r");
   ASSERT_NO_FATAL_FAILURE(s.Expect("Installation directory"));
   s.h.SendKeys("\r");
-  ASSERT_NO_FATAL_FAILURE(s.Expect("Create VOR.BAT startup batchfile?"));
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Directory C:\\VOR exist allready"));
   s.h.SendKeys("\x1b");
-  ASSERT_NO_FATAL_FAILURE(s.Expect("Files are copied"));
+  ASSERT_NO_FATAL_FAILURE(s.Expect("Installation/setup not complete, terminated by user"));
   ASSERT_NO_FATAL_FAILURE(s.Finish());
-  EXPECT_FALSE(fs::exists(small / "VOR" / "BIG.DAT"));
-  EXPECT_EQ(ReadAll(small / "VOR" / "VOR.EXE"), "browser");
-  EXPECT_EQ(ReadAll(small / "VOR" / "README.TXT"), "read me\r\n");
-  umount2(small.c_str(), MNT_DETACH);
+  EXPECT_TRUE(fs::is_empty(s.c / "VOR"));
 }
 
 }  // namespace
