@@ -1,8 +1,12 @@
-// The installer's copy beside cp -p on the same files in the same run: a directory of a few
-// hundred files, a few large and many small, copied by both in turns, each copy starting with
-// nothing left to write back, the best of several rounds of each compared. Prints the seconds of
-// both and their ratio for the installer's whole copy (progress window included), then for its
-// file transfer with each block size tried; the block size the installer uses is marked.
+// The installer's copy beside cp on the same files in the same run, copied in turns, each copy
+// starting with nothing left to write back, the best of several rounds of each compared:
+// - a directory of a few hundred files, a few large and many small, beside cp -p: the installer's
+//   whole copy (progress window included), then its file transfer with each block size tried
+//   (the block size the installer uses is marked);
+// - a directory of 2000 small files (1 to 64 KiB) beside cp -p and cp -a, where the cost of each
+//   file's metadata shows;
+// - the same small files installed again over the installation (CopyAll), beside the first
+//   installation: replacing a file is to cost no more than making it.
 //
 //   copy_bench [directory]   scratch files go below the directory (TMPDIR or /tmp by default)
 #include <stdlib.h>
@@ -32,6 +36,7 @@ namespace {
 constexpr int LargeFiles = 4;
 constexpr std::size_t LargeBytes = 48u << 20;
 constexpr int SmallFiles = 400;
+constexpr int TreeFiles = 2000;
 constexpr int Rounds = 5;
 
 void WriteFiles(const fs::path& dir) {
@@ -47,6 +52,18 @@ void WriteFiles(const fs::path& dir) {
   for (int i = 0; i < SmallFiles; ++i) {
     std::ofstream(dir / ("FILE" + std::to_string(i) + ".TXT"), std::ios::binary)
         .write(bytes.data() + i * 1000, static_cast<std::streamsize>(size(random)));
+  }
+}
+
+void WriteSmallTree(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::mt19937 random(54321);
+  std::vector<char> bytes(64 * 1024);
+  for (char& b : bytes) b = static_cast<char>(random());
+  std::uniform_int_distribution<std::size_t> size(1024, 64 * 1024);
+  for (int i = 0; i < TreeFiles; ++i) {
+    std::ofstream(dir / ("S" + std::to_string(i) + ".DAT"), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(size(random)));
   }
 }
 
@@ -90,9 +107,11 @@ double CopyWithBlocks(const fs::path& source, const fs::path& target, std::size_
   return seconds;
 }
 
-// The installer's own copy of the directory, from its start-up on.
-double CopyAll(const fs::path& source, const fs::path& target) {
-  FreshTarget(target);
+// The installer's own copy of the directory, from its start-up on; over an installation made
+// before when `again`, every file replaced (CopyAll).
+double CopyAll(const fs::path& source, const fs::path& target, bool again = false) {
+  if (!again) FreshTarget(target);
+  if (again) sync();
   VirtualClock clock;
   SimConsole console(clock);
   PcSettings settings;
@@ -105,17 +124,49 @@ double CopyAll(const fs::path& source, const fs::path& target) {
   ShowSetupScreen(sx);
   sx.SourceDirectory = "S:\\";
   sx.InstallDirectory = "T:\\" + target.filename().string();
+  sx.CopyAllMode = again;
   auto start = std::chrono::steady_clock::now();
   CopyAllFiles(sx);
-  return Seconds(std::chrono::steady_clock::now() - start);
+  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  if (sx.FailedFiles) std::fprintf(stderr, "copy_bench: %d files failed\n", sx.FailedFiles);
+  return seconds;
 }
 
-double CopyWithCp(const fs::path& source, const fs::path& target) {
+double CopyWithCp(const fs::path& source, const fs::path& target, const char* options = "-p") {
   FreshTarget(target);
-  std::string command = "cp -p '" + source.string() + "'/* '" + target.string() + "'/";
+  std::string command =
+      std::string("cp ") + options + " '" + source.string() + "'/* '" + target.string() + "'/";
   auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "copy_bench: cp failed\n");
   return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// The small-file tree: the installer against cp -p and cp -a, and installed again over itself.
+void CompareSmallFiles(const fs::path& top) {
+  fs::path source = top / "tree";
+  WriteSmallTree(source);
+  double cpp = 1e9, cpa = 1e9, first = 1e9, again = 1e9;
+  CopyWithCp(source, top / "cp");
+  for (int round = 0; round < Rounds; ++round) {
+    if (round % 2 == 0) {
+      cpp = std::min(cpp, CopyWithCp(source, top / "cp", "-p"));
+      cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
+      first = std::min(first, CopyAll(source, top / "setup"));
+      again = std::min(again, CopyAll(source, top / "setup", true));
+    } else {
+      first = std::min(first, CopyAll(source, top / "setup"));
+      again = std::min(again, CopyAll(source, top / "setup", true));
+      cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
+      cpp = std::min(cpp, CopyWithCp(source, top / "cp", "-p"));
+    }
+  }
+  std::printf("%d files of 1 to 64 KiB, best of %d rounds\n", TreeFiles, Rounds);
+  std::printf("cp -p                 %.3f s\n", cpp);
+  std::printf("cp -a                 %.3f s\n", cpa);
+  std::printf("setup's whole copy    %.3f s   time ratio setup/cp -p %.2f, setup/cp -a %.2f\n",
+              first, first / cpp, first / cpa);
+  std::printf("setup over itself     %.3f s   time ratio again/first %.2f\n", again,
+              again / first);
 }
 
 }  // namespace
@@ -157,6 +208,7 @@ int main(int argc, char** argv) {
     std::printf("setup, %7zu bytes   %.3f s   time ratio setup/cp %.2f%s\n", sizes[i], ours[i],
                 ours[i] / cp, sizes[i] == CopyBlockSize ? "   <- CopyBlockSize" : "");
   }
+  CompareSmallFiles(top);
   fs::remove_all(top);
   return 0;
 }

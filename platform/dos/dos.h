@@ -126,7 +126,9 @@ struct DosFile {
   std::int64_t sizeAtOpen = 0;         // its size in bytes when opened
   bool hasHoles = false;               // it took fewer bytes on its disk than its size
   std::int64_t copiedTo = 0;           // how far CopyBlock has read it, holes included
-  // A replacement (CreateReplacement): the temporary file's host path and the entry it replaces.
+  // A replacement (CreateReplacement): the entry it replaces, and the temporary file's host path
+  // (none for a file that has no name until it takes the entry's place).
+  bool replacing = false;
   std::string temporaryPath, replacedPath, replacedParent, replacedName;
   bool listingChecked = false;  // the lookup of the replaced entry found its directory's listing
   bool IsOpen() const { return fd >= 0; }
@@ -262,6 +264,7 @@ class Dos {
 
   std::vector<Drive> drives_;
   HostCallHook beforeHostCall_;
+  unsigned fileModeMask_ = 022;  // the process's umask, which new files' modes pass through
   bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root

@@ -1,10 +1,12 @@
 // Files replaced by a copy: written under a temporary name beside the target and renamed over it
 // once complete, so that the target is never missing or half written, whenever the program stops.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/resolve.h"
@@ -36,6 +38,15 @@ int ApplyAttributes(const DosFile& file, std::uint8_t attributes) {
   return 0;
 }
 
+// Links a file made without a name under path; 0 or the errno. Linking by the descriptor itself
+// needs a privilege that the descriptor's entry in /proc does not.
+int GiveName(int fd, const std::string& path) {
+  if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != EPERM && errno != ENOENT) return errno;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFile& file) {
@@ -48,14 +59,21 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
       (resolved.exists && S_ISDIR(resolved.status.st_mode)))
     return DosError::AccessDenied;
   const bool listingChecked = LookedUpListing(resolved.parent);
-  std::string temporary;
-  int fd = CreateTemporary(resolved.parent, temporary);
-  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   const mode_t mode = CopyMode(source.modeAtOpen);
-  if (fchmod(fd, mode) != 0) {
+  std::string temporary;
+  // A new name gets a file without a name until it is complete, so that nothing is left behind
+  // whenever the program stops; an existing one, a file under a temporary name to rename over it.
+  int fd = -1;
+  if (!resolved.exists && !resolved.danglingLink)
+    fd = open(resolved.parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) fd = CreateTemporary(resolved.parent, temporary);
+  if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
+  // The mode the file was made with, through the umask.
+  const mode_t made = (temporary.empty() ? mode : mode_t{0666}) & ~fileModeMask_;
+  if (made != mode && fchmod(fd, mode) != 0) {
     const int errorNumber = errno;
     close(fd);
-    unlink(temporary.c_str());
+    if (!temporary.empty()) unlink(temporary.c_str());
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
   file = DosFile{};
@@ -63,6 +81,7 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   file.kind = kind;
   file.writable = true;
   file.modeAtOpen = mode;
+  file.replacing = true;
   file.temporaryPath = std::move(temporary);
   file.replacedPath = resolved.entry;
   file.replacedParent = resolved.parent;
@@ -72,29 +91,38 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
 }
 
 int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
-  if (!file.IsOpen() || file.temporaryPath.empty()) return DosError::InvalidHandle;
+  if (!file.IsOpen() || !file.replacing) return DosError::InvalidHandle;
   BeforeHostCall();
   int errorNumber = ApplyAttributes(file, attributes);
-  if (close(file.fd) != 0 && errorNumber == 0 && errno != EINTR) errorNumber = errno;
-  file.fd = -1;
-  if (errorNumber == 0 && rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0)
-    errorNumber = errno;
+  if (errorNumber == 0 && file.temporaryPath.empty()) {
+    errorNumber = GiveName(file.fd, file.replacedPath);
+  } else if (errorNumber == 0) {
+    if (close(file.fd) != 0 && errno != EINTR) errorNumber = errno;
+    file.fd = -1;
+    if (errorNumber == 0 && rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0)
+      errorNumber = errno;
+  }
   const DriveKind kind = file.kind;
   if (errorNumber != 0) {
     DiscardReplacement(file);
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
-  NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), file.replacedName,
-                         file.listingChecked);
+  if (file.IsOpen()) close(file.fd);
+  NoteHostEntriesChanged(file.replacedParent,
+                         file.temporaryPath.empty() ? std::string() : NameIn(file.temporaryPath),
+                         file.replacedName, file.listingChecked);
   file = DosFile{};
   return DosError::None;
 }
 
 void Dos::DiscardReplacement(DosFile& file) {
-  if (file.temporaryPath.empty()) return;
+  if (!file.replacing) return;
   if (file.IsOpen()) close(file.fd);
-  unlink(file.temporaryPath.c_str());
-  NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "", file.listingChecked);
+  if (!file.temporaryPath.empty()) {
+    unlink(file.temporaryPath.c_str());
+    NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
+                           file.listingChecked);
+  }
   file = DosFile{};
 }
 

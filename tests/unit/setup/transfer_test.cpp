@@ -214,38 +214,50 @@ TEST_F(Transfer, HolesStayHoles) {
   }
 }
 
-// Killed at any moment of a copy over an existing file, the target is the old file or the new
-// one, whole; what the killed run left is removed by the next.
+// Killed at any moment of a copy, over an existing file or onto a new name, the target is the old
+// file (or none) or the new one, whole; what the killed run left is removed by the next.
 TEST_F(Transfer, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
   const std::string fresh = Pattern(3 * CopyBlockSize + 11), old = "the installed version";
   m.WriteFile("VOR.EXE", fresh);
-  int killedAtOld = 0, killedAtNew = 0;
-  bool completed = false;
-  for (int killAt = 1; !completed && killAt < 100; ++killAt) {
-    SCOPED_TRACE(killAt);
-    m.WriteFile("VOR.EXE", old, 'E');
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int calls = 0;
-      m.pc.dos.SetHostCallHook([&calls, killAt] {
-        if (++calls == killAt) raise(SIGKILL);
-      });
-      Copy("C:\\VOR.EXE", "E:\\VOR.EXE");
-      _exit(0);
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over an existing file" : "onto a new name");
+    int killedBefore = 0;
+    bool completed = false;
+    for (int killAt = 1; !completed && killAt < 100; ++killAt) {
+      SCOPED_TRACE(killAt);
+      std::filesystem::remove(m.HostPath("VOR.EXE", 'E'));
+      if (existing) m.WriteFile("VOR.EXE", old, 'E');
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int calls = 0;
+        m.pc.dos.SetHostCallHook([&calls, killAt] {
+          if (++calls == killAt) raise(SIGKILL);
+        });
+        Copy("C:\\VOR.EXE", "E:\\VOR.EXE");
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      completed = WIFEXITED(status);
+      const bool there = std::filesystem::exists(m.HostPath("VOR.EXE", 'E'));
+      std::string target = m.ReadFile("VOR.EXE", 'E');
+      if (target != fresh) {
+        ASSERT_FALSE(completed);
+        ASSERT_EQ(there, existing);
+        if (existing) {
+          ASSERT_EQ(target, old);
+        }
+        ++killedBefore;
+      }
+      ASSERT_EQ(m.pc.dos.RemoveStaleTemporaryFiles("E:\\"), 0);
+      EXPECT_EQ(Entries('E'), there ? std::vector<std::string>{"VOR.EXE"}
+                                    : std::vector<std::string>{});
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    completed = WIFEXITED(status);
-    std::string target = m.ReadFile("VOR.EXE", 'E');
-    ASSERT_TRUE(target == old || target == fresh) << target.size() << " bytes";
-    (target == old ? killedAtOld : killedAtNew) += completed ? 0 : 1;
-    ASSERT_EQ(m.pc.dos.RemoveStaleTemporaryFiles("E:\\"), 0);
-    EXPECT_EQ(Entries('E'), (std::vector<std::string>{"VOR.EXE"}));
+    EXPECT_TRUE(completed);
+    EXPECT_GT(killedBefore, 3);  // killed while the copy was made: before, during and after blocks
+    EXPECT_EQ(m.ReadFile("VOR.EXE", 'E'), fresh);
   }
-  EXPECT_TRUE(completed);
-  EXPECT_GT(killedAtOld, 3);  // killed while the copy was made: before, during and after blocks
-  EXPECT_EQ(m.ReadFile("VOR.EXE", 'E'), fresh);
 }
 
 // A clock that moves 5 ms each time it is read, as if every block took that long.
