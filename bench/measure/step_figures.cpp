@@ -193,9 +193,8 @@ std::vector<double> VersionRuns(const std::string& program, int runs) {
 
 // Backspace at the end of "abc" in the field that has the focus; the character is typed back
 // after each.
-std::vector<double> BackspaceBytes(const std::string& program,
-                                   const std::vector<std::string>& args, const std::string& ready,
-                                   int runs) {
+std::vector<double> BackspaceBytes(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& ready, int runs) {
   std::vector<double> bytes;
   if (program.empty()) return bytes;
   TerminalHarness h;
