@@ -89,12 +89,15 @@ std::vector<double> FirstScreens(const std::string& program, const std::vector<s
   return times;
 }
 
-// Sends the bytes and gives the time until the screen is complete, with the bytes written.
-double Step(TerminalHarness& h, const std::string& keys, std::size_t* bytes = nullptr) {
+// Sends the bytes and gives the time until the screen is complete (with the text, when one is
+// given: a pause before it does not end the step), with the bytes written.
+double Step(TerminalHarness& h, const std::string& keys, std::size_t* bytes = nullptr,
+            const std::string& shown = {}) {
   h.WaitForSilence(QuietMs);
   const std::size_t before = h.BytesReceived();
   const Clock::time_point sent = Clock::now();
   h.SendKeys(keys);
+  if (!shown.empty()) h.WaitForText(shown, 2000);
   h.WaitForSilence(QuietMs);
   if (bytes != nullptr) *bytes = h.BytesReceived() - before;
   return h.BytesReceived() == before ? 0 : Ms(h.LastOutputTime() - sent);
@@ -136,7 +139,7 @@ std::vector<double> VorlineNotFound(const std::string& vorline, int runs) {
       break;
     }
     Step(h, "absent");
-    const double ms = Step(h, "\r");
+    const double ms = Step(h, "\r", nullptr, "Text not found");
     if (!h.ScreenContains("Text not found")) {
       std::fprintf(stderr, "vorline found nothing to say:\n%s", h.ScreenText().c_str());
       break;
@@ -159,7 +162,7 @@ std::vector<double> LessNotFound(const std::string& less, int runs) {
   if (!h.Start(less, {"long.txt"}, {}, h.Directory()) || !h.WaitForText("Line 1 of")) return times;
   for (int run = 0; run < runs; ++run) {
     Step(h, "/absent");
-    const double ms = Step(h, "\r");
+    const double ms = Step(h, "\r", nullptr, "Pattern not found");
     if (!h.ScreenContains("Pattern not found")) break;
     times.push_back(ms);
     Step(h, "\r");
