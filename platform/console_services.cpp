@@ -68,7 +68,12 @@ void ConsoleServices::SetTextMode(bool font8x8) {
 }
 
 void ConsoleServices::Tone(unsigned hertz, unsigned milliseconds) {
+  // The program goes on while a tone sounds; the next one waits for its end, so that two tones
+  // are still heard as two (a terminal's bell has no length of its own to keep them apart).
+  const std::uint64_t now = pc_.clock.MonotonicMs();
+  if (now < toneEndsMs_) Delay(static_cast<int>(toneEndsMs_ - now));
   pc_.console.Tone(hertz, milliseconds);
+  toneEndsMs_ = pc_.clock.MonotonicMs() + milliseconds;
 }
 
 void ConsoleServices::Delay(int milliseconds) {

@@ -29,7 +29,8 @@ class ConsoleServices {
   // 25 rows, or with the 8x8 font the tall mode (50, else 43 rows) that fits the console, else
   // 25. The screen is cleared, blinking comes back, and the window becomes the whole screen.
   void SetTextMode(bool font8x8);
-  // Returns at once; the console sounds the tone for that long (or rings its bell).
+  // Returns at once; the console sounds the tone for that long (or rings its bell). A tone asked
+  // for while the last one still sounds first waits (a Delay) until that one is over.
   void Tone(unsigned hertz, unsigned milliseconds);
   // Sleeps on the console (the clock of a test); the screen is presented first. A signal that
   // asks the program to end cuts it short and ends the program (ProgramTerminated).
@@ -46,4 +47,5 @@ class ConsoleServices {
 
   Pc& pc_;
   int firstColumn_ = 1, firstRow_ = 1, lastColumn_ = 80, lastRow_ = 25;
+  std::uint64_t toneEndsMs_ = 0;  // on the clock's monotonic milliseconds
 };

@@ -27,6 +27,14 @@ struct Field {
   int x, y, width;
 };
 
+// The field stays on the screen: at least one column, and none past column 80.
+Field FieldAt(std::uint8_t x, std::uint8_t y, std::uint8_t width) {
+  int fieldX = x < 80 ? x : 79;
+  int fieldWidth = width < 1 ? 1 : width;
+  if (fieldX + fieldWidth > 80) fieldWidth = 80 - fieldX;
+  return {fieldX, y, fieldWidth};
+}
+
 int Position(const EditLine& e) {
   return e.Scroll + e.CursorColumn;
 }
@@ -239,26 +247,27 @@ void InitEditLine(Context& cx, EditLine& e) {
   e.Full = false;
 }
 
+void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
+                       std::uint8_t y, std::uint8_t width) {
+  const Field f = FieldAt(x, y, width);
+  // Every run starts in insert mode, with its cursor.
+  cx.system.Overwrite = true;
+  ToggleInsert(cx);
+  SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
+  WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
+  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+  cx.pc.crt.GotoXY(f.x + 1, f.y);
+}
+
 void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
                  std::uint8_t width, std::uint8_t& lastKey) {
-  // The field stays on the screen: at least one column, and none past column 80.
-  int fieldX = x < 80 ? x : 79;
-  int fieldWidth = width < 1 ? 1 : width;
-  if (fieldX + fieldWidth > 80) fieldWidth = 80 - fieldX;
-  const Field f{fieldX, y, fieldWidth};
-
+  const Field f = FieldAt(x, y, width);
   e.Fresh = true;
   e.MarkStart = e.MarkEnd = 0;
   e.CursorColumn = 1;
   e.Scroll = 0;
   e.RightEdge = static_cast<std::uint8_t>(f.x + f.width);
-  // Every run starts in insert mode, with its cursor.
-  cx.system.Overwrite = true;
-  ToggleInsert(cx);
-
-  SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
-  WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
-  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+  ShowEditLineStart(cx, e, text, x, y, width);
 
   InputEvent& event = cx.events.InputEvent;
   for (;;) {

@@ -35,3 +35,8 @@ void InitEditLine(Context& cx, EditLine& e);
 // the text. A field that would run past column 80 is cut at the screen's edge.
 void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
                  std::uint8_t width, std::uint8_t& lastKey);
+// Draws the field as a run starts it (the whole text untouched in EditFreshFg, insert mode's
+// cursor in the first column); RunEditLine begins with it. A dialog that pauses before a run
+// shows the field first, so that the pause holds back nothing the run would draw.
+void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
+                       std::uint8_t y, std::uint8_t width);

@@ -63,9 +63,9 @@ void Bell(Context& cx) {
 }
 
 void Beep(Context& cx) {
-  // The tone plays on its own; the program waits it out, then it is silent again.
+  // The tone sounds for its time while the program goes on drawing; one right after it waits
+  // for its end (the console's tone services see to both).
   cx.pc.crt.Tone(6000, 100);
-  cx.pc.crt.Delay(100);
 }
 
 std::uint32_t TimeHundredths(Context& cx) {
@@ -83,10 +83,12 @@ void Wait(Context& cx, std::int16_t hundredths) {
     if (now < start) return;  // midnight has passed
     auto elapsed = static_cast<std::int32_t>(now - start);
     if (elapsed > hundredths) return;
-    // Sleep until the count is exceeded, but wake at midnight, which also ends the wait.
-    std::uint32_t remaining = static_cast<std::uint32_t>(hundredths - elapsed + 1);
-    remaining = std::min(remaining, HundredthsPerDay - now);
-    cx.pc.crt.Delay(static_cast<int>(remaining) * 10);
+    // The clock moves on by the count + 1 hundredths no sooner than count - elapsed whole
+    // hundredths from now; where in its hundredth the clock stands is not known, so the last one
+    // is watched a millisecond at a time. Midnight, which also ends the wait, wakes it.
+    auto sure = static_cast<std::uint32_t>(hundredths - elapsed);
+    sure = std::min(sure, HundredthsPerDay - now);
+    cx.pc.crt.Delay(sure == 0 ? 1 : static_cast<int>(sure) * 10);
   }
 }
 

@@ -86,6 +86,8 @@ std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, std::uint8_t r, ShortT
   EditLine line;
   InitEditLine(cx, line);
   line.LimitToWidth = true;
+  // The field is on the screen before the pause: the run draws it again the same.
+  ShowEditLineStart(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth);
   Wait(cx, 1);
   std::uint8_t key = 0;
   RunEditLine(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth, key);

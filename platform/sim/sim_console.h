@@ -77,6 +77,10 @@ class SimConsole : public Console {
   int Bells() const { return bells_; }
   // Hertz and milliseconds of every tone, in order.
   const std::vector<std::pair<unsigned, unsigned>>& Tones() const { return tones_; }
+  // The frame last presented when the program last slept (a delay), and how many sleeps there
+  // were.
+  const VideoMemory& FrameAtLastSleep() const { return frameAtSleep_; }
+  int Sleeps() const { return sleeps_; }
   // Virtual milliseconds the program spent waiting in Poll.
   std::uint64_t WaitedMs() const { return waitedMs_; }
   // Timeouts of the Poll calls that found nothing, newest last (bounded history).
@@ -87,6 +91,11 @@ class SimConsole : public Console {
   // --- Console
   void Present(const VideoMemory& video, const PointerView& pointer) override;
   void Poll(std::vector<ConsoleInput>& out, int timeoutMs) override;
+  void Sleep(Clock& clock, int milliseconds) override {
+    frameAtSleep_ = lastFrame_;
+    ++sleeps_;
+    clock.Sleep(milliseconds);
+  }
   void Bell() override { ++bells_; }
   void Tone(unsigned hertz, unsigned milliseconds) override {
     tones_.emplace_back(hertz, milliseconds);
@@ -121,6 +130,8 @@ class SimConsole : public Console {
   VideoMemory lastFrame_;
   PointerView lastPointer_;
   int frames_ = 0;
+  VideoMemory frameAtSleep_;
+  int sleeps_ = 0;
   int bells_ = 0;
   std::vector<std::pair<unsigned, unsigned>> tones_;
 };

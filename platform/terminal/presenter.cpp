@@ -108,10 +108,22 @@ std::string Presenter::CursorMove(int row, int column) const {
     move += final;
     if (move.size() < best.size()) best = std::move(move);
   };
+  // Backspaces, a carriage return and CR LF are moves of one or two bytes: the output is not
+  // translated (no OPOST), the screen never scrolls (the line feed is never made on the last
+  // row), and CR LF lands in the first column whether or not the terminal's newline mode is on.
+  auto considerBytes = [&](std::string move) {
+    if (move.size() < best.size()) best = std::move(move);
+  };
   if (terminalRow_ == row && terminalColumn_ >= 0) {
     consider(column + 1, 'G');
     if (column > terminalColumn_) consider(column - terminalColumn_, 'C');
     if (column < terminalColumn_) consider(terminalColumn_ - column, 'D');
+    if (column < terminalColumn_) {
+      considerBytes(std::string(static_cast<std::size_t>(terminalColumn_ - column), '\b'));
+    }
+    if (column == 0) considerBytes("\r");
+  } else if (terminalRow_ >= 0 && terminalColumn_ >= 0 && row == terminalRow_ + 1 && column == 0) {
+    considerBytes("\r\n");
   } else if (terminalColumn_ == column && terminalRow_ >= 0) {
     if (row > terminalRow_) consider(row - terminalRow_, 'B');
     if (row < terminalRow_) consider(terminalRow_ - row, 'A');
@@ -145,7 +157,9 @@ Presenter::ShownCell Presenter::WantedCell(const VideoMemory& video, const Point
   std::uint8_t attribute = video.bytes[offset + 1];
   if (pointer.visible && pointer.column == column && pointer.row == row) attribute ^= 0x77;
   const AttributeLook& look = looks_[attribute];
-  return {look.hidesText ? std::uint8_t{' '} : video.bytes[offset], look.style};
+  // Code 0 shows as the blank it is on the PC: as a blank it may be erased into place.
+  const std::uint8_t code = video.bytes[offset];
+  return {look.hidesText || code == 0 ? std::uint8_t{' '} : code, look.style};
 }
 
 void Presenter::LearnStyles(const VideoMemory& video) {

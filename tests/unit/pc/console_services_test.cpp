@@ -117,3 +117,17 @@ TEST(ConsoleServices, DelayPresentsThenSleepsOnTheClock) {
   ASSERT_EQ(m.console.Tones().size(), 1u);
   EXPECT_EQ(m.console.Tones()[0], (std::pair<unsigned, unsigned>{440, 100}));
 }
+
+TEST(ConsoleServices, ATonePlaysWhileTheProgramGoesOnAndTheNextWaitsForItsEnd) {
+  TestMachine m;
+  m.pc.crt.Tone(440, 100);
+  EXPECT_EQ(m.clock.MonotonicMs(), 0u);
+  int frames = m.console.Frames();
+  m.pc.crt.Tone(880, 50);  // the screen is shown before the wait for the first tone's end
+  EXPECT_EQ(m.clock.MonotonicMs(), 100u);
+  EXPECT_EQ(m.console.Frames(), frames + 1);
+  m.pc.crt.Tone(440, 10);
+  EXPECT_EQ(m.clock.MonotonicMs(), 150u);
+  ASSERT_EQ(m.console.Tones().size(), 3u);
+  EXPECT_EQ(m.console.Tones()[1], (std::pair<unsigned, unsigned>{880, 50}));
+}

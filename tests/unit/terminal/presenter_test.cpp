@@ -508,6 +508,52 @@ TEST(Presenter, SmallChangesCostFewBytes) {
   ExpectColourScreen(terminal, video, pointer);
 }
 
+// Backspace at the end of an edit line's text: the cell before the cursor becomes a blank and the
+// cursor steps back onto it, three bytes in all.
+TEST(Presenter, BackspaceAtTheEndOfATextCostsThreeBytes) {
+  VideoMemory video = ColourPage();
+  const std::string text = "abc";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    Put(video, 10 + static_cast<int>(i), 5, static_cast<std::uint8_t>(text[i]), 0x1F);
+  }
+  video.cursorRow = 5;
+  video.cursorColumn = 13;
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  terminal.Feed(presenter.Render(video, PointerView{}));
+  Put(video, 12, 5, ' ', 0x1F);
+  video.cursorColumn = 12;
+  const std::string bytes = presenter.Render(video, PointerView{});
+  EXPECT_EQ(bytes, "\b \b");
+  terminal.Feed(bytes);
+  ExpectColourScreen(terminal, video);
+  EXPECT_EQ(terminal.Cursor().col, 12);
+  // Into the first column, and to the first column of the next row.
+  video.cursorColumn = 0;
+  EXPECT_EQ(presenter.Render(video, PointerView{}), "\r");
+  video.cursorRow = 6;
+  EXPECT_EQ(presenter.Render(video, PointerView{}), "\r\n");
+}
+
+// The code 0 cells of a page never written to show as blanks, and are erased as blanks are.
+TEST(Presenter, CodeZeroCellsAreErasedAsTheBlanksTheyShow) {
+  VideoMemory video;
+  video.rows = 25;
+  Fill(video, 0, 0x00);
+  Put(video, 40, 12, 'x', 0x07);
+  Presenter presenter;
+  Terminal terminal(25, 80);
+  const std::string bytes = presenter.Render(video, PointerView{});
+  EXPECT_LT(bytes.size(), 60u) << testing::PrintToString(bytes);
+  terminal.Feed(bytes);
+  ExpectColourScreen(terminal, video);
+  Fill(video, 0, 0x17);
+  const std::string recoloured = presenter.Render(video, PointerView{});
+  EXPECT_LT(recoloured.size(), 25u * 8) << testing::PrintToString(recoloured);
+  terminal.Feed(recoloured);
+  ExpectColourScreen(terminal, video);
+}
+
 // Between two changes on a row, unchanged cells in the same rendition are written again when that
 // is shorter than moving the cursor over them.
 TEST(Presenter, ShortGapsBetweenChangesAreWrittenRatherThanMovedOver) {

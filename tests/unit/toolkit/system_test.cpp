@@ -78,7 +78,18 @@ TEST(SystemServices, BellAndBeepReachTheConsole) {
   Beep(m.cx);
   ASSERT_EQ(m.console.Tones().size(), 1u);
   EXPECT_EQ(m.console.Tones()[0], std::make_pair(6000u, 100u));
-  EXPECT_EQ(m.clock.MonotonicMs() - before, 100u);  // the program waits the tone out
+  // What the program draws after the tone is not held back by it.
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 0u);
+  // A second one right after it is sounded once the first is over, the screen shown meanwhile.
+  m.pc.video.Poke(VideoMemory::CellOffset(0, 0), 'B');
+  m.clock.Advance(30);
+  Beep(m.cx);
+  ASSERT_EQ(m.console.Tones().size(), 2u);
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 100u);
+  EXPECT_EQ(m.console.LastFrame().Char(0, 0), 'B');
+  m.clock.Advance(150);
+  Beep(m.cx);
+  EXPECT_EQ(m.clock.MonotonicMs() - before, 250u);
 }
 
 TEST(SystemClock, TimeOfDayInHundredths) {
@@ -101,6 +112,22 @@ TEST(SystemClock, WaitEndsOnceTheCountIsExceeded) {
   EXPECT_EQ(TimeHundredths(m.cx), start);
   Wait(m.cx, 50);
   EXPECT_EQ(TimeHundredths(m.cx) - start, 51u);
+}
+
+TEST(SystemClock, WaitEndsAsSoonAsTheClockHasMovedOnByMoreThanTheCount) {
+  // Wherever in its hundredth the clock stands at the start: 1 hundredth lasts 10 to 20 ms.
+  for (int phase : {0, 3, 9}) {
+    TestMachine m;
+    m.clock.Advance(phase);
+    std::uint64_t before = m.clock.MonotonicMs();
+    std::uint32_t start = TimeHundredths(m.cx);
+    Wait(m.cx, 1);
+    EXPECT_EQ(m.clock.MonotonicMs() - before, static_cast<std::uint64_t>(20 - phase)) << phase;
+    EXPECT_EQ(TimeHundredths(m.cx) - start, 2u) << phase;
+    before = m.clock.MonotonicMs();
+    Wait(m.cx, 10);
+    EXPECT_EQ(m.clock.MonotonicMs() - before, 110u) << phase;
+  }
 }
 
 TEST(SystemClock, WaitAcrossMidnightEndsAtMidnight) {

@@ -86,6 +86,28 @@ TEST_F(Form, EnterInTheRemarkPressesNoButtonAndStartsTheRemarkAfresh) {
   EXPECT_EQ(remark.view(), "second");
 }
 
+TEST_F(Form, TheRemarkFieldIsOnTheScreenBeforeTheTurnPauses) {
+  // Round the ring back into the remark: the pause of that turn shows the field as the edit line
+  // starts it, text untouched and the insert cursor in its first column.
+  m.console.Type("Typed").Tab().Tab().Tab().Tab().Tab().Tab().Tab().Tab().Esc();
+  Run();
+  ASSERT_GE(m.console.Sleeps(), 2);
+  const VideoMemory& frame = m.console.FrameAtLastSleep();
+  ColourSet colours;
+  ApplyColourScheme(m.cx, colours);
+  ASSERT_NE(colours.EditFreshFg, colours.DialogFg);
+  std::string shown;
+  for (int column = 10; column < 70; ++column) {
+    shown += static_cast<char>(frame.Char(column, 5));
+    EXPECT_EQ(frame.Attr(column, 5), colours.EditBg * 16 + colours.EditFreshFg) << column;
+  }
+  EXPECT_EQ(shown, "Typed" + std::string(55, ' '));
+  EXPECT_EQ(frame.cursorColumn, 10);
+  EXPECT_EQ(frame.cursorRow, 5);
+  EXPECT_EQ(frame.cursorStart, 6);
+  EXPECT_EQ(frame.cursorEnd, 7);
+}
+
 TEST_F(Form, TheFormLiesWhereTheLayoutPutsItAndShowsTheCode) {
   const std::string row3 = m.Row(3);
   m.console.Step(10).Esc();
