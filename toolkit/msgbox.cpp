@@ -227,6 +227,9 @@ EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, in
   SetTitleColours(c, c.DialogFg, c.DialogBg);
   SetTitle(t, title);
   OpenWindow(cx, t, byte(left), byte(t.DialogTop), byte(width), 6, DoubleFrame, true);
+  // The dialog's frame: a click inside it is the dialog's own, not one away from it.
+  SetMouseZone(cx, byte(left), byte(left + width + 1), byte(t.DialogTop), byte(t.DialogTop + 7),
+               t.Mouse);
   SetTitle(t, "");
   SetShadow(t, false);
   DrawWindow(cx, t, byte(field.Column), byte(field.Row - 1), byte(field.Width), 1, SingleFrame,
@@ -258,11 +261,31 @@ std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, Ed
       WaitEvent(cx, column, row, key, extended);
     }
     std::uint8_t focusField = 0;
+    const std::uint8_t focusBefore = t.Focus;
+    const bool wasEditing = fieldActive;
     HandleButtonEvent(cx, t, key, extended, result, focusField);
     fieldActive = focusField != 0;
     // A press on a button let go elsewhere chooses nothing: the click that ended the edit does
     // not cancel the dialog then, and the button keeps the focus.
     if (key == EscKey && t.HitButton != 0 && result.Id == 0) key = 0;
+    // Alt with a letter no button carries (Alt+] among them, whose scan code is Esc's code)
+    // does nothing: the field goes on taking what is typed.
+    if (AltKeyMissedButtons(cx, t, result)) {
+      key = 0;
+      fieldActive = wasEditing;
+      e.Resume = wasEditing;
+    }
+    // A click inside the dialog on neither the field nor a button ended the edit as a click
+    // away: it does nothing, and the edit goes on as it was; only a click outside cancels.
+    if (wasEditing && key == EscKey && !extended && t.HitButton == 0 &&
+        cx.events.InputEvent.Buttons == LeftButton && MouseInZone(cx, t.Mouse)) {
+      WaitMouseRelease(cx);
+      t.Focus = focusBefore;
+      DrawButtons(cx, t);
+      e.Resume = true;
+      fieldActive = true;
+      key = 0;
+    }
     if (result.Id != 0 && result.NotTab) key = result.Id;
     if (key == EscKey || key == EnterKey || result.Id != 0) return key;
   }

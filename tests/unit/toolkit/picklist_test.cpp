@@ -249,11 +249,12 @@ TEST_F(PickListTest, HorizontalScrollingReachesTheLastCharacterAndNoFurther) {
     std::size_t longest;
     int lineWidth, right, ctrlRight;
   };
-  // LineWidth one beyond the longest line; 255 is the most it holds, for a line of 255.
+  // LineWidth one beyond the longest line: the last column in view is that line's last.
   const Case cases[] = {
       {"lines that fit do not scroll", 10, 11, 1, 1},
       {"one character more scrolls one column", 11, 12, 2, 2},
-      {"a line of 255 characters", 255, 255, 246, 246},
+      {"a line of 254 characters", 254, 255, 245, 245},
+      {"a line of 255 characters", 255, 256, 246, 246},
   };
   for (const Case& c : cases) {
     Reset();
@@ -262,7 +263,7 @@ TEST_F(PickListTest, HorizontalScrollingReachesTheLastCharacterAndNoFurther) {
     SetLines({line});
     list.HScroll = true;
     list.HOffset = 1;
-    list.LineWidth = static_cast<std::uint8_t>(c.lineWidth);
+    list.LineWidth = static_cast<std::uint16_t>(c.lineWidth);
     list.VisibleWidth = 10;
     list.ColumnWidth = 12;
     for (int i = 0; i < 300; ++i) m.console.Key(Scan::Right);
