@@ -120,24 +120,26 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   }
 
   ButtonResult result;
-  std::uint8_t key = 0;
+  bool cancelled = false;
   for (;;) {
-    std::uint8_t column = 0, row = 0, field = 0;
+    std::uint8_t column = 0, row = 0, field = 0, key = 0;
     bool extended = false;
     WaitEvent(cx, column, row, key, extended);
     bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
+    // Esc is the plain key 27: Alt+] comes as scan code 27, extended.
+    cancelled = key == EscKey && !extended;
     if (PointerDownOutside(cx, m, pressed)) {
-      key = EscKey;
+      cancelled = true;
       // The click is the box's: what lies under the box must not take the same press.
       WaitMouseRelease(cx);
     }
-    if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
+    if (cancelled || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
         result.Id == LastButtonId) {
       break;
     }
   }
-  if (key == EscKey || result.Id == LastButtonId) m.Answer = false;
+  if (cancelled || result.Id == LastButtonId) m.Answer = false;
   if (result.Id == FirstButtonId) m.Answer = true;
   if (result.Id == MiddleButtonId) {
     m.HasOther = true;
