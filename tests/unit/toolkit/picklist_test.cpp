@@ -107,6 +107,8 @@ TEST_F(PickListTest, TheKeysThatEndARunAndWhatTheyReturn) {
       {"Shift+Tab", [](SimConsole& c) { c.ShiftTab(); }, 15, "Line 1"},
       {"Alt+X", [](SimConsole& c) { c.Alt('x'); }, 45, "Line 1"},
       {"Ctrl+A", [](SimConsole& c) { c.Ctrl('a'); }, 1, "Line 1"},
+      // Its scan code is Esc's code; as any key with Alt, it leaves with the line.
+      {"Alt+]", [](SimConsole& c) { c.Alt(']'); }, 27, "Line 1"},
   };
   NumberedLines(10);
   for (const Case& c : cases) {
@@ -193,6 +195,10 @@ TEST_F(PickListTest, ThreeRowsShowArrowsOnlyAndEightRowsMarksAndThumb) {
   RunList();
   const std::string bottom = std::string() + Cp(24) + Cp(179) + Cp(179);
   EXPECT_EQ(BarColumnText().substr(1, 3), bottom);
+  // The middle cell is the upper page mark's and the lower one's: it turns a page up.
+  m.console.Click(BarColumn, list.ListRow + 2).Step(20).Enter();
+  RunList();
+  EXPECT_EQ(list.Current, 6);
 
   Reset();
   list.Rows = 8;  // frame rows 5..14: arrows 6 and 13, marks 7 and 12, thumb cells 8..11
