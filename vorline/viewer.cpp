@@ -37,7 +37,8 @@ int FindTextFile(Context& cx, std::string_view fileName, SearchRec& found) {
 void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, std::uint8_t column,
                   std::uint8_t row, std::uint8_t height, std::uint8_t width) {
   std::optional<ShortText<79>> path;
-  if (FindTextFile(cx, fileName, viewer.FoundFile) == 0) path = FoundPath(fileName, viewer.FoundFile);
+  if (FindTextFile(cx, fileName, viewer.FoundFile) == 0)
+    path = FoundPath(fileName, viewer.FoundFile);
   if (!path) {
     viewer.Result = NoFileResult;
     return;

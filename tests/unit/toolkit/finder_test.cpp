@@ -66,8 +66,7 @@ TEST_F(FinderTest, OutcomesOfEachWayOut) {
        0, "old"},
       // Inside the dialog, a click on neither the field nor a button does nothing.
       {"click inside beside the buttons, typing on",
-       [](SimConsole& c) { ClickAt(c.Type("wo").Step(20), 60, 13).Type("rd").Enter(); }, 1,
-       "word"},
+       [](SimConsole& c) { ClickAt(c.Type("wo").Step(20), 60, 13).Type("rd").Enter(); }, 1, "word"},
       {"Alt+X, typing on", [](SimConsole& c) { c.Type("wo").Alt('x').Type("rd").Enter(); }, 1,
        "word"},
       {"Alt+], typing on", [](SimConsole& c) { c.Type("wo").Alt(']').Type("rd").Enter(); }, 1,

@@ -354,11 +354,9 @@ TEST_F(MsgBoxTest, AskTextAcceptsWithEnterAndKeepsTheTextOnEsc) {
       // Inside the dialog, a click on neither the field nor a button does nothing: the edit goes
       // on where it was, and the next key is typed after what was typed before.
       {"click inside beside the field, typing on",
-       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 22, 12).Type("Q").Enter(); }, "ZQ",
-       false},
+       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 22, 12).Type("Q").Enter(); }, "ZQ", false},
       {"click on the dialog's frame, typing on",
-       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 61, 11).Type("Q").Enter(); }, "ZQ",
-       false},
+       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 61, 11).Type("Q").Enter(); }, "ZQ", false},
       // Alt with a letter no button has, Alt+] among them, leaves the field at work.
       {"Alt+X, typing on", [](SimConsole& c) { c.Type("Z").Alt('x').Type("Q").Enter(); }, "ZQ",
        false},

@@ -174,9 +174,17 @@ TEST_F(InfoSearch, APatternFindsAFileAndADirectoryIsPassedOver) {
     std::string foundName;
   } cases[] = {
       {"a pattern of the list", {"GAME.NFO"}, {}, "VOR_DIF.INF\r\n*.NFO\r\n", true, "*.NFO"},
-      {"a pattern that only a directory matches", {}, {"DOCS.NFO"}, "VOR_DIF.INF\r\n*.NFO\r\n",
-       false, "*.NFO"},
-      {"a directory of the preferred name", {"README.TXT"}, {"FILE_ID.DIZ"}, "", true,
+      {"a pattern that only a directory matches",
+       {},
+       {"DOCS.NFO"},
+       "VOR_DIF.INF\r\n*.NFO\r\n",
+       false,
+       "*.NFO"},
+      {"a directory of the preferred name",
+       {"README.TXT"},
+       {"FILE_ID.DIZ"},
+       "",
+       true,
        "README.TXT"},
       {"only directories", {}, {"FILE_ID.DIZ", "README.TXT"}, "", false, "README.TXT"},
   };
