@@ -233,8 +233,8 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
         b, [&](const Button& x) { return x.Row == row && x.Left <= column && column <= x.Right; });
     b.Focus = b.HitButton;
   } else if (key == TabKey || event.BackTab) {
-    // By the key code alone: a caller may pass the extended flag of an earlier event, and no
-    // extended key has scan code 9.
+    // Told by its code alone: a dialog may pass the extended flag of its own last event wait,
+    // which a Tab that ended a field's loop did not set. No extended key has scan code 9.
     if (b.NoTab) return;
     result.NotTab = false;
     field = MoveFocusAlongTheRing(b, event.BackTab);
