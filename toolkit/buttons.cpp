@@ -232,7 +232,9 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
     b.HitButton = FindButton(
         b, [&](const Button& x) { return x.Row == row && x.Left <= column && column <= x.Right; });
     b.Focus = b.HitButton;
-  } else if ((key == TabKey && !extended) || event.BackTab) {
+  } else if (key == TabKey || event.BackTab) {
+    // Told by its code alone: a dialog may pass the extended flag of its own last event wait,
+    // which a Tab that ended a field's loop did not set. No extended key has scan code 9.
     if (b.NoTab) return;
     result.NotTab = false;
     field = MoveFocusAlongTheRing(b, event.BackTab);
@@ -258,6 +260,11 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
   if (b.Focus >= 1 && b.Focus <= b.ButtonCount && (enter || leftDown || event.AltDown)) {
     result.Id = ButtonAt(b, b.Focus).Id;
   }
+}
+
+bool AltKeyMissedButtons(const Context& cx, const ButtonBar& b, const ButtonResult& result) {
+  const InputEvent& event = cx.events.InputEvent;
+  return event.AltDown && event.Buttons == 0 && result.NotTab && b.HitButton == 0;
 }
 
 void InitHelpLine(Context& cx, ButtonBar& b, std::string_view text) {

@@ -71,6 +71,10 @@ void DrawButtons(Context& cx, ButtonBar& b);
 // button, and reports the chosen button and the field that now has the focus (0 for none).
 void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extended,
                        ButtonResult& result, std::uint8_t& field);
+// After HandleButtonEvent: the event was a key with Alt held whose letter no button carries, so
+// the bar changed nothing. A field that ended on it keeps the focus, so that what is typed next
+// is not lost.
+bool AltKeyMissedButtons(const Context& cx, const ButtonBar& b, const ButtonResult& result);
 
 void InitHelpLine(Context& cx, ButtonBar& b, std::string_view text);
 void ShowHelpLine(Context& cx, ButtonBar& b, std::string_view text);

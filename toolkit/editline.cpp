@@ -75,11 +75,11 @@ void WidthCheck(Context& cx, EditLine& e, const EditText& text, const Field& f, 
 }
 
 void StartMark(EditLine& e, bool shift) {
-  if (shift && e.MarkStart == 0) e.MarkStart = static_cast<std::uint8_t>(Position(e));
+  if (shift && e.MarkStart == 0) e.MarkStart = static_cast<std::uint16_t>(Position(e));
 }
 
 void ExtendMark(EditLine& e, bool shift) {
-  if (shift && e.MarkStart != 0) e.MarkEnd = static_cast<std::uint8_t>(Position(e));
+  if (shift && e.MarkStart != 0) e.MarkEnd = static_cast<std::uint16_t>(Position(e));
 }
 
 void HandleExtendedKey(Context& cx, EditLine& e, EditText& text, const Field& f, std::uint8_t key,
@@ -201,7 +201,8 @@ bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::
   }
   if (r != f.y) return false;
   if (f.x < c && c <= f.x + f.width) e.CursorColumn = static_cast<std::uint8_t>(c - f.x);
-  e.Fresh = false;
+  // A click away from the field leaves the text as it was, for a run that resumes after it.
+  if (!away) e.Fresh = false;
   // A drag that has run on beyond the frame ends the run as the click away it is: turned into a
   // cursor key, it would keep the run going with the cursor already hidden.
   if (event.Dragging && !away) {
@@ -247,27 +248,48 @@ void InitEditLine(Context& cx, EditLine& e) {
   e.Full = false;
 }
 
+namespace {
+
+// The text as a run shows it before the first edit: in the fresh colours, from its start.
+void DrawFreshText(Context& cx, const EditLine& e, const EditText& text, const Field& f) {
+  SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
+  WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
+  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+}
+
+}  // namespace
+
 void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
                        std::uint8_t y, std::uint8_t width) {
   const Field f = FieldAt(x, y, width);
   // Every run starts in insert mode, with its cursor.
   cx.system.Overwrite = true;
   ToggleInsert(cx);
-  SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
-  WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
-  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+  DrawFreshText(cx, e, text, f);
   cx.pc.crt.GotoXY(f.x + 1, f.y);
 }
 
 void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
                  std::uint8_t width, std::uint8_t& lastKey) {
   const Field f = FieldAt(x, y, width);
-  e.Fresh = true;
-  e.MarkStart = e.MarkEnd = 0;
-  e.CursorColumn = 1;
-  e.Scroll = 0;
   e.RightEdge = static_cast<std::uint8_t>(f.x + f.width);
-  ShowEditLineStart(cx, e, text, x, y, width);
+  if (e.Resume) {
+    // The mode stays; its cursor comes back.
+    ToggleInsert(cx);
+    ToggleInsert(cx);
+    if (e.Fresh) {
+      DrawFreshText(cx, e, text, f);
+    } else {
+      Redraw(cx, e, text, f);
+    }
+  } else {
+    e.Fresh = true;
+    e.MarkStart = e.MarkEnd = 0;
+    e.CursorColumn = 1;
+    e.Scroll = 0;
+    ShowEditLineStart(cx, e, text, x, y, width);
+  }
+  e.Resume = false;
 
   InputEvent& event = cx.events.InputEvent;
   for (;;) {

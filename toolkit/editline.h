@@ -17,11 +17,16 @@ struct EditLine {
   std::uint8_t RightEdge = 0;        // x + width of the current run
   std::uint8_t CursorColumn = 1;     // 1..width inside the visible field
   std::uint8_t Scroll = 0;           // text characters scrolled out to the left
-  std::uint8_t MarkStart = 0, MarkEnd = 0;  // text positions bounding the mark; 0, 0 = none
-  bool Full = false;                        // result of the last width check
+  // Text positions bounding the mark; 0, 0 = none. Wider than a byte: the cursor reaches
+  // position 256, one past a full text.
+  std::uint16_t MarkStart = 0, MarkEnd = 0;
+  bool Full = false;  // result of the last width check
   std::uint8_t TextFg = 0, TextBg = 0;
   bool Fresh = false;         // untouched in this run: the first typed character replaces the text
   bool LimitToWidth = false;  // the text may not grow beyond the visible width
+  // The next run goes on where the last one ended (cursor, scroll, untouched state, mode)
+  // instead of starting afresh: set by a dialog that took the click that ended it as nothing.
+  bool Resume = false;
 };
 
 // The longest text an edit line holds.

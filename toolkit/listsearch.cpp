@@ -158,6 +158,11 @@ void ReportNotFound(Context& cx) {
 
 }  // namespace
 
+void RequestFinder(Context& cx, PickList& list) {
+  cx.listSearch.SearchText = " ";
+  list.SearchRequest = 3;
+}
+
 void TakeWordAt(Context& cx, PickList& list) {
   ListSearchState& search = cx.listSearch;
   const int first = list.HOffset == 0 ? 1 : list.HOffset;
@@ -172,8 +177,7 @@ void TakeWordAt(Context& cx, PickList& list) {
   // v is 1-based in the rule below: v[k] is v[k - 1] here.
   auto at = [&](int k) { return v[static_cast<std::size_t>(k - 1)]; };
   if (v.empty() || i < 1 || i > static_cast<int>(v.size()) || at(i) == ' ') {
-    search.SearchText = " ";
-    list.SearchRequest = 3;
+    RequestFinder(cx, list);
   } else {
     // The word runs from just after the nearest delimiter left of the pointer to the next
     // delimiter after the word's first character.

@@ -28,3 +28,6 @@ void FindText(Context& cx, PickList& list);
 // text (SearchRequest 1), a blank or a place beside the text opens the finder (SearchRequest 3).
 // Returns once the mouse buttons are released.
 void TakeWordAt(Context& cx, PickList& list);
+// The finder is to ask for the search text, starting from a single blank (SearchRequest 3): what
+// a right double click on a blank asks for, and F7.
+void RequestFinder(Context& cx, PickList& list);

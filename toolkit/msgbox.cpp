@@ -120,24 +120,26 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   }
 
   ButtonResult result;
-  std::uint8_t key = 0;
+  bool cancelled = false;
   for (;;) {
-    std::uint8_t column = 0, row = 0, field = 0;
+    std::uint8_t column = 0, row = 0, field = 0, key = 0;
     bool extended = false;
     WaitEvent(cx, column, row, key, extended);
     bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
+    // Esc is the plain key 27: Alt+] comes as scan code 27, extended.
+    cancelled = key == EscKey && !extended;
     if (PointerDownOutside(cx, m, pressed)) {
-      key = EscKey;
+      cancelled = true;
       // The click is the box's: what lies under the box must not take the same press.
       WaitMouseRelease(cx);
     }
-    if (key == EscKey || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
+    if (cancelled || result.Id == FirstButtonId || result.Id == MiddleButtonId ||
         result.Id == LastButtonId) {
       break;
     }
   }
-  if (key == EscKey || result.Id == LastButtonId) m.Answer = false;
+  if (cancelled || result.Id == LastButtonId) m.Answer = false;
   if (result.Id == FirstButtonId) m.Answer = true;
   if (result.Id == MiddleButtonId) {
     m.HasOther = true;
@@ -227,6 +229,9 @@ EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, in
   SetTitleColours(c, c.DialogFg, c.DialogBg);
   SetTitle(t, title);
   OpenWindow(cx, t, byte(left), byte(t.DialogTop), byte(width), 6, DoubleFrame, true);
+  // The dialog's frame: a click inside it is the dialog's own, not one away from it.
+  SetMouseZone(cx, byte(left), byte(left + width + 1), byte(t.DialogTop), byte(t.DialogTop + 7),
+               t.Mouse);
   SetTitle(t, "");
   SetShadow(t, false);
   DrawWindow(cx, t, byte(field.Column), byte(field.Row - 1), byte(field.Width), 1, SingleFrame,
@@ -258,11 +263,31 @@ std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, Ed
       WaitEvent(cx, column, row, key, extended);
     }
     std::uint8_t focusField = 0;
+    const std::uint8_t focusBefore = t.Focus;
+    const bool wasEditing = fieldActive;
     HandleButtonEvent(cx, t, key, extended, result, focusField);
     fieldActive = focusField != 0;
     // A press on a button let go elsewhere chooses nothing: the click that ended the edit does
     // not cancel the dialog then, and the button keeps the focus.
     if (key == EscKey && t.HitButton != 0 && result.Id == 0) key = 0;
+    // Alt with a letter no button carries (Alt+] among them, whose scan code is Esc's code)
+    // does nothing: the field goes on taking what is typed.
+    if (AltKeyMissedButtons(cx, t, result)) {
+      key = 0;
+      fieldActive = wasEditing;
+      e.Resume = wasEditing;
+    }
+    // A click inside the dialog on neither the field nor a button ended the edit as a click
+    // away: it does nothing, and the edit goes on as it was; only a click outside cancels.
+    if (wasEditing && key == EscKey && !extended && t.HitButton == 0 &&
+        cx.events.InputEvent.Buttons == LeftButton && MouseInZone(cx, t.Mouse)) {
+      WaitMouseRelease(cx);
+      t.Focus = focusBefore;
+      DrawButtons(cx, t);
+      e.Resume = true;
+      fieldActive = true;
+      key = 0;
+    }
     if (result.Id != 0 && result.NotTab) key = result.Id;
     if (key == EscKey || key == EnterKey || result.Id != 0) return key;
   }

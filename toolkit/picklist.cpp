@@ -23,7 +23,8 @@ constexpr std::uint8_t FirstPrintable = 32, LastPrintable = 126;
 
 namespace ScanKeys {
 constexpr std::uint8_t Up = 72, Down = 80, PgUp = 73, PgDn = 81, Home = 71, End = 79, Left = 75,
-                       Right = 77, CtrlLeft = 115, CtrlRight = 116, F1 = 59, F10 = 68;
+                       Right = 77, CtrlLeft = 115, CtrlRight = 116, F1 = 59, F7 = 65, F10 = 68,
+                       ShiftF7 = 90;
 }  // namespace ScanKeys
 
 constexpr char Cp(unsigned code) {
@@ -52,12 +53,10 @@ int FirstColumn(const PickList& list) {
 }
 
 // The last HOffset to which the view scrolls. Callers set LineWidth one beyond the longest line,
-// so the last column in view is then that line's last character. A line of 255 characters would
-// need a width of 256, which eight bits cannot hold: the full width of 255 reaches column 255.
+// so the last column in view is then that line's last character.
 int LastHOffset(const PickList& list) {
   if (list.LineWidth <= list.VisibleWidth) return 1;
-  const int last = list.LineWidth - list.VisibleWidth;
-  return list.LineWidth == 255 ? last + 1 : last;
+  return list.LineWidth - list.VisibleWidth;
 }
 
 Text Padded(std::string_view text, int width) {
@@ -303,6 +302,18 @@ void HandleScanCode(Context& cx, PickList& list) {
       cx.events.InputEvent.CtrlDown = false;
       list.RedrawAll = true;
       break;
+    // The search from the keyboard, for a user without a mouse: F7 asks for a text as a right
+    // double click on a blank does, Shift+F7 finds the next occurrence as Ctrl+L does.
+    case F7:
+      if (list.ExitOnKey) {
+        list.ExitRequested = true;
+      } else if (list.HScroll) {
+        RequestFinder(cx, list);
+      }
+      break;
+    case ShiftF7:
+      if (list.HScroll) list.SearchRequest = 2;
+      break;
     default:
       if (list.Key >= F1 && list.Key <= F10 && list.ExitOnKey) list.ExitRequested = true;
       break;
@@ -328,9 +339,9 @@ void ClickRightFrame(Context& cx, PickList& list, int row) {
     list.Key = ScanKeys::Up;
   } else if (row == list.FrameBottom - 1) {
     list.Key = ScanKeys::Down;
-  } else if (list.ScrollBarOn && row == list.FrameTop + 2) {
+  } else if (row == list.FrameTop + 2) {  // in a list of three rows, also FrameBottom - 2
     list.Key = ScanKeys::PgUp;
-  } else if (list.ScrollBarOn && row == list.FrameBottom - 2) {
+  } else if (row == list.FrameBottom - 2) {
     list.Key = ScanKeys::PgDn;
   }
   if (list.Key == ScanKeys::PgUp || list.Key == ScanKeys::PgDn) WaitMouseRelease(cx);
@@ -504,6 +515,8 @@ void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_
     if (list.Extended && list.Key == ScanKeys::F10) list.ExitRequested = true;
     if (EndsRun(cx, list)) break;
   }
-  list.Result = list.Key == Keys::Esc ? Text() : PickLineText(cx, list, list.Current);
+  // Esc is the plain key 27: Alt+] comes as scan code 27 and leaves with the line.
+  const bool esc = list.Key == Keys::Esc && !list.Extended;
+  list.Result = esc ? Text() : PickLineText(cx, list, list.Current);
   key = mouseEvent && !doubleClick ? std::uint8_t{0} : list.Key;
 }

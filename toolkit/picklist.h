@@ -17,7 +17,9 @@ using LineRef = std::string_view;
 
 struct PickList {
   ColourSet Colours;
-  std::uint8_t LineWidth = 20;    // lines are padded with blanks to this width when drawn
+  // Lines are padded with blanks to this width when drawn. Wider than a byte: a viewer sets it
+  // one beyond its longest line, 256 for a line of 255 characters.
+  std::uint16_t LineWidth = 20;
   std::uint8_t HOffset = 0;       // first visible text column with HScroll; 0 shows like 1
   std::uint8_t VisibleWidth = 0;  // text columns shown with HScroll
   bool HScroll = false;

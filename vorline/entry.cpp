@@ -13,7 +13,8 @@ constexpr ProgramInfo VorlineInfo{
     "an attribute code (inspected, music, sound, where it runs, operating system, valuation)\n"
     "and a free remark. Get Dir_Info shows an info file of the directory or one above it\n"
     "(FILE_ID.DIZ, README.TXT and the others listed in VOR_SCAN.DAT beside the program) and\n"
-    "takes the line you pick as the remark.\n"};
+    "takes the line you pick as the remark. In the viewer, F7 asks for a text to find and\n"
+    "Shift+F7 (or Ctrl+L) finds it again; Enter picks the current line, Esc picks nothing.\n"};
 
 }  // namespace
 

@@ -82,15 +82,22 @@ void ShowRemark(Context& cx, AttributeForm& form, std::uint8_t r, const ShortTex
   WriteText(cx, 11, Below(r, RemarkRow), shown);
 }
 
-std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, std::uint8_t r, ShortText<255>& remark) {
-  EditLine line;
-  InitEditLine(cx, line);
-  line.LimitToWidth = true;
-  // The field is on the screen before the pause: the run draws it again the same.
-  ShowEditLineStart(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth);
+// A turn that resumes goes on with the edit where the last turn ended, the edit line as it was.
+std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, std::uint8_t r, ShortText<255>& remark,
+                        EditLine& line, bool resume, bool& extended) {
+  if (resume) {
+    line.Resume = true;
+  } else {
+    line = EditLine();
+    InitEditLine(cx, line);
+    line.LimitToWidth = true;
+    // The field is on the screen before the pause: the run draws it again the same.
+    ShowEditLineStart(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth);
+  }
   Wait(cx, 1);
   std::uint8_t key = 0;
   RunEditLine(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth, key);
+  extended = line.LastExtended;
   ShowRemark(cx, form, r, remark);
   return key;
 }
@@ -114,8 +121,11 @@ std::uint8_t ClickedField(Context& cx, AttributeForm& form) {
 void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& remark) {
   Context& cx = vx.cx;
   ButtonBar& bar = form.Buttons;
-  bool extended = false;  // of the form's own last event wait
+  bool extended = false;     // of the form's own last event wait
+  bool keyExtended = false;  // of the key that ended the last turn, whoever read it
   bool afterDirInfo = false;
+  EditLine remarkLine;
+  bool remarkGoesOn = false;  // the last turn's key did nothing: the next one resumes the edit
   for (;;) {
     // The click that picked a line in the viewer or closed a message box belongs to them, not to
     // the form: after Get Dir_Info the focus is in the remark field.
@@ -128,17 +138,27 @@ void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& r
     if (form.Field == FormField::None) {
       std::uint8_t column = 0, row = 0;
       WaitEvent(cx, column, row, form.Key, extended);
+      keyExtended = extended;
     } else if (form.Field == FormField::Remark) {
-      form.Key = RemarkTurn(cx, form, r, remark);
+      form.Key = RemarkTurn(cx, form, r, remark, remarkLine, remarkGoesOn, keyExtended);
     } else {
-      RunOptionGroup(cx, GroupOf(form, form.Field), form.Key);
+      OptionGroup& group = GroupOf(form, form.Field);
+      RunOptionGroup(cx, group, form.Key);
+      keyExtended = group.Extended;
     }
+    remarkGoesOn = false;
     // Enter in a field is the field's own: the remark turn starts again.
     if (!(form.Key == EnterKey && form.Field != FormField::None)) {
       ButtonResult result;
       std::uint8_t field = 0;
       HandleButtonEvent(cx, bar, form.Key, extended, result, field);
-      form.Field = field;
+      // Alt with a letter no button carries leaves the field where it was, and the remark's
+      // edit as it was, so that what is typed next still reaches it.
+      if (AltKeyMissedButtons(cx, bar, result)) {
+        remarkGoesOn = form.Field == FormField::Remark;
+      } else {
+        form.Field = field;
+      }
       form.Command = result.Id;
     }
     if (form.Command == FormCommand::GetDirInfo) {
@@ -153,7 +173,10 @@ void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& r
       form.Command = FormCommand::None;
       afterDirInfo = true;
     }
-    if (form.Key == EscKey && cx.events.InputEvent.Buttons == 0) form.Command = FormCommand::Cancel;
+    // Esc is key 27 as a plain key: Alt+] comes as scan code 27, extended.
+    if (form.Key == EscKey && !keyExtended && cx.events.InputEvent.Buttons == 0) {
+      form.Command = FormCommand::Cancel;
+    }
     if (form.Field == FormField::None &&
         (form.Command == FormCommand::Ok || form.Command == FormCommand::Cancel)) {
       return;

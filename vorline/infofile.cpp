@@ -106,7 +106,9 @@ bool SearchInfoFile(Vorline& vx, const InfoFileList& list, std::string_view dire
   auto exists = [&](std::string_view name) {
     if (name.empty()) return false;  // the directory itself is no info file
     std::optional<ShortText<79>> path = JoinDosPath(directory, "\\", name);
-    return path && FileExists(vx.cx, *path);
+    // As the viewer looks for it: a pattern finds its first file, and a directory is no file.
+    SearchRec found;
+    return path && FindTextFile(vx.cx, *path, found) == 0;
   };
   if (exists(PreferredInfoFile)) {
     vx.FoundName = PreferredInfoFile;

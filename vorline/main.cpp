@@ -2,6 +2,7 @@
 
 #include "toolkit/context.h"
 #include "vorline/form.h"
+#include "vorline/text_reader.h"
 
 namespace {
 
@@ -66,6 +67,14 @@ void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>
     // Only the line's first 255 characters count: a huge file is not read to its end.
     vx.cx.pc.dos.ReadLineStart(file, line);
     vx.cx.pc.dos.Close(file);
+    // A file written on Linux, with no carriage return at all, ends its first line at the first
+    // line feed, as info files and VOR_SCAN.DAT do; in any other file a line feed is a character.
+    const std::size_t lineFeed = line.view().find('\n');
+    bool lineFeedEnds = false;
+    if (lineFeed != std::string_view::npos &&
+        ReadLineFeedEnds(vx.cx.pc.dos, file, name, lineFeedEnds) == 0 && lineFeedEnds) {
+      line.Truncate(lineFeed);
+    }
     SplitDirLine(line, code, remark);
     return;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -268,6 +269,24 @@ int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool conve
   }
   dos.Close(file);
   if (!error) splitter.Finish(line, take);
+  return error;
+}
+
+int ReadLineFeedEnds(Dos& dos, DosFile& file, std::string_view fileName, bool& lineFeedEnds) {
+  lineFeedEnds = false;
+  int error = dos.Open(fileName, OpenMode::Read, file);
+  if (error) return error;
+  std::vector<char> block(TextReadBlock);
+  TextKindScanner scanner;
+  for (;;) {
+    std::size_t got = 0;
+    error = dos.Read(file, block.data(), block.size(), got);
+    if (error || got == 0) break;
+    const bool more = scanner.Feed(std::string_view(block.data(), got));
+    if (!more || !scanner.Result().LineFeedEnds) break;
+  }
+  dos.Close(file);
+  if (!error) lineFeedEnds = scanner.Result().LineFeedEnds;
   return error;
 }
 

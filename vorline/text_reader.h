@@ -81,6 +81,10 @@ inline constexpr std::size_t TextReadBlock = 64 * 1024;
 int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
                   ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
                   std::size_t blockSize = TextReadBlock);
+// Whether a text file has no carriage return before its end (Ctrl+Z or the physical end), so that
+// its lines end at each line feed: TextKind's LineFeedEnds, read only as far as the first
+// carriage return. Gives 0 or the DOS error of opening or reading; the file is closed again.
+int ReadLineFeedEnds(Dos& dos, DosFile& file, std::string_view fileName, bool& lineFeedEnds);
 // The same for text already in memory.
 void SplitTextLines(std::string_view text, bool convertUtf8, ShortText<255>& line,
                     const std::function<bool()>& take);

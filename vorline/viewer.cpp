@@ -1,6 +1,8 @@
 #include "vorline/viewer.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
@@ -14,13 +16,30 @@ void ReportUnreadable(Context& cx, std::string_view fileName) {
   ShowMessage(cx, "This Dir_Info file cannot be read:", ShortenPath(fileName, 56), "");
 }
 
+// The path of the file a search for fileName found: its directory part and the entry's name,
+// which for a pattern is the file's own. Nothing when that does not fit in 79 characters.
+std::optional<ShortText<79>> FoundPath(std::string_view fileName, const SearchRec& found) {
+  std::size_t end = fileName.find_last_of("\\:");
+  std::string path(fileName.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  path += found.Name.view();
+  if (path.size() > ShortText<79>::Capacity) return std::nullopt;
+  return ShortText<79>(path);
+}
+
 }  // namespace
+
+int FindTextFile(Context& cx, std::string_view fileName, SearchRec& found) {
+  // A name beyond 79 characters is not cut: its first 79 may name another file.
+  if (fileName.size() > ShortText<79>::Capacity) return DosError::FileNotFound;
+  return cx.pc.dos.FindFirst(fileName, DosAttr::AnyFile & ~DosAttr::Directory, found);
+}
 
 void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, std::uint8_t column,
                   std::uint8_t row, std::uint8_t height, std::uint8_t width) {
-  // A name beyond 79 characters is not cut: its first 79 may name another file.
-  if (fileName.size() > ShortText<79>::Capacity ||
-      cx.pc.dos.FindFirst(fileName, DosAttr::AnyFile, viewer.FoundFile) != 0) {
+  std::optional<ShortText<79>> path;
+  if (FindTextFile(cx, fileName, viewer.FoundFile) == 0)
+    path = FoundPath(fileName, viewer.FoundFile);
+  if (!path) {
     viewer.Result = NoFileResult;
     return;
   }
@@ -38,21 +57,21 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   InitWindow(cx, viewer.Frame);
   SetShadow(viewer.Frame, true);
   SetWindowColours(viewer.Frame.Colours, viewer.Colours.DialogFg, viewer.Colours.DialogBg);
-  SetTitle(viewer.Frame, fileName);
+  // Shortened as need be, so that the frame always shows which file this is: a title is drawn
+  // only when it leaves a cell free on each side.
+  SetTitle(viewer.Frame, ShortenPath(*path, width - 3));
   OpenWindow(cx, viewer.Frame, static_cast<std::uint8_t>(column - 1), row, width, height, 1, true);
 
-  if (LoadTextFile(cx, viewer, fileName) != 0) {
-    ReportUnreadable(cx, fileName);
+  if (LoadTextFile(cx, viewer, *path) != 0) {
+    ReportUnreadable(cx, *path);
     if (viewer.LineCount == 0) {  // nothing to show or pick
       CloseWindow(cx, viewer.Frame);
       viewer.Result = "";
       return;
     }
   }
-  // Sideways scrolling reaches the last character of the longest line; the list counts widths in
-  // 8 bits, and its last column for a width of 255 is still the 255th character.
-  std::size_t longest = std::min<std::size_t>(viewer.LongestLine, 255);
-  viewer.LineWidth = static_cast<std::uint8_t>(std::max<std::size_t>(longest, width));
+  // Sideways scrolling reaches the last character of the longest line and no further.
+  viewer.LineWidth = std::max<std::uint16_t>(viewer.LongestLine, width);
   RunPickList(cx, viewer, viewer.LineRefs.data(), sizeof(LineRef),
               static_cast<std::int16_t>(viewer.LineCount), viewer.Key);
   CloseWindow(cx, viewer.Frame);

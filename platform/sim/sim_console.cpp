@@ -102,6 +102,7 @@ void SimConsole::Present(const VideoMemory& video, const PointerView& pointer) {
   lastFrame_ = video;
   lastPointer_ = pointer;
   ++frames_;
+  if (presentObserver_) presentObserver_(video);
 }
 
 bool SimConsole::Deliver(std::vector<ConsoleInput>& out) {
@@ -130,6 +131,7 @@ bool SimConsole::Deliver(std::vector<ConsoleInput>& out) {
 
 void SimConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   if (Deliver(out) || timeoutMs == 0) return;
+  frameAtWait_ = lastFrame_;
   // Nothing is ready: the wait passes on the virtual clock, and it ends early when a pause of the
   // script runs out meanwhile. A wait for input alone lasts until the pause ends, or after the
   // script until the program is taken to wait for ever.

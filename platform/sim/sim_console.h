@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,13 @@ class SimConsole : public Console {
   // were.
   const VideoMemory& FrameAtLastSleep() const { return frameAtSleep_; }
   int Sleeps() const { return sleeps_; }
+  // The frame last presented when the program last waited for input: what the user saw when
+  // asked (later frames may follow before the program waits again).
+  const VideoMemory& FrameAtLastWait() const { return frameAtWait_; }
+  // Called with every frame presented from now on (none to stop).
+  void ObservePresents(std::function<void(const VideoMemory&)> observer) {
+    presentObserver_ = std::move(observer);
+  }
   // Virtual milliseconds the program spent waiting in Poll.
   std::uint64_t WaitedMs() const { return waitedMs_; }
   // Timeouts of the Poll calls that found nothing, newest last (bounded history).
@@ -131,6 +139,8 @@ class SimConsole : public Console {
   PointerView lastPointer_;
   int frames_ = 0;
   VideoMemory frameAtSleep_;
+  VideoMemory frameAtWait_;
+  std::function<void(const VideoMemory&)> presentObserver_;
   int sleeps_ = 0;
   int bells_ = 0;
   std::vector<std::pair<unsigned, unsigned>> tones_;

@@ -142,7 +142,8 @@ TEST_F(VorlineRun, GetDirInfoPicksTheSeenPartOfALine) {
   WriteAll(h.Directory() + "/games/tetris/README.TXT", "not this one\r\n");
   Start();
   Keys("\x1bg");  // Alt+G
-  ASSERT_TRUE(h.ScreenContains("C:\\games\\tetris\\file_id.diz")) << h.ScreenText();
+  // Titled with the file's own name, not the name it was looked for by.
+  ASSERT_TRUE(h.ScreenContains("C:\\games\\tetris\\FILE_ID.DIZ")) << h.ScreenText();
   ASSERT_TRUE(h.ScreenContains("Tetris 2.0")) << h.ScreenText();
   Keys("\x1b[B");
   for (int i = 0; i < 10; ++i) Keys("\x1b[C");  // ten columns to the right
@@ -261,7 +262,9 @@ TEST_F(VorlineRun, ControlBytesOfAFileShowAsSymbols) {
 }
 
 TEST_F(VorlineRun, AnInfoFileThatCannotBeReadSaysSoAndLaterOnesStillRead) {
-  fs::create_directories(h.Directory() + "/odd/FILE_ID.DIZ");  // found, but no file to read
+  // Found, but no file to read, even by root: a link to nothing.
+  fs::create_directories(h.Directory() + "/odd");
+  fs::create_symlink("missing", h.Directory() + "/odd/FILE_ID.DIZ");
   Start("odd");
   Keys("\x1bg");
   ASSERT_TRUE(h.ScreenContains("cannot be read")) << h.ScreenText();

@@ -106,6 +106,42 @@ TEST_F(EditLineTest, WidthLimitRefusesTheLastColumnWithABell) {
   EXPECT_EQ(console().Bells() - before, 2);
   EXPECT_EQ(e.CursorColumn, 60);
   EXPECT_EQ(e.Scroll, 11);
+  // A text of 59 takes no insertion anywhere, not even in its middle.
+  text = std::string(59, 'c');
+  console().Key(Scan::Home);
+  for (int i = 0; i < 20; ++i) console().Key(Scan::Right);
+  console().Type("X").Enter();
+  before = console().Bells();
+  Run(10, 5, 60);
+  EXPECT_EQ(text, std::string(59, 'c'));
+  EXPECT_EQ(console().Bells() - before, 1);
+}
+
+// The cursor reaches position 256, one past a full text; the mark goes there with it.
+TEST_F(EditLineTest, TheMarkReachesThePositionPastAFullText) {
+  const std::string full(255, 'f');
+  // Enter with Shift held ends the run and keeps the mark as the last key drew it.
+  const KeyStroke shiftEnter{13, 28, ShiftFlag::LeftShift};
+  auto markedCells = [&] {
+    int n = 0;
+    for (int column = 11; column <= 30; ++column) n += s.m.Attr(column, 5) == MarkedAttr;
+    return n;
+  };
+  // Shift+Home from the end marks the whole text: every cell of the field.
+  text = full;
+  console().Key(Scan::End).Key(Scan::Home, ShiftFlag::LeftShift).Key(shiftEnter);
+  Run(10, 5, 20);
+  EXPECT_EQ(e.MarkStart, 256);
+  EXPECT_EQ(e.MarkEnd, 1);
+  EXPECT_EQ(markedCells(), 20);
+  // Shift+Right from the last character onto 256 marks those two positions alone.
+  console().Key(Scan::End).Key(Scan::Left).Key(Scan::Right, ShiftFlag::LeftShift).Key(shiftEnter);
+  Run(10, 5, 20);
+  EXPECT_EQ(e.MarkStart, 255);
+  EXPECT_EQ(e.MarkEnd, 256);
+  EXPECT_EQ(markedCells(), 2);
+  EXPECT_EQ(s.m.Attr(29, 5), MarkedAttr);
+  EXPECT_EQ(s.m.Attr(30, 5), MarkedAttr);
 }
 
 TEST_F(EditLineTest, EndScrollsALongTextToItsEnd) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/machine_options.h"
 #include "support/started_machine.h"
 #include "toolkit/context.h"
 
@@ -63,6 +64,13 @@ TEST_F(FinderTest, OutcomesOfEachWayOut) {
        "old"},
       {"click away from the field", [](SimConsole& c) { ClickAt(c.Type("word").Step(20), 5, 20); },
        0, "old"},
+      // Inside the dialog, a click on neither the field nor a button does nothing.
+      {"click inside beside the buttons, typing on",
+       [](SimConsole& c) { ClickAt(c.Type("wo").Step(20), 60, 13).Type("rd").Enter(); }, 1, "word"},
+      {"Alt+X, typing on", [](SimConsole& c) { c.Type("wo").Alt('x').Type("rd").Enter(); }, 1,
+       "word"},
+      {"Alt+], typing on", [](SimConsole& c) { c.Type("wo").Alt(']').Type("rd").Enter(); }, 1,
+       "word"},
       // A press on Cancel let go elsewhere chooses nothing and leaves the dialog open.
       {"press on Cancel, let go elsewhere, Alt+E",
        [](SimConsole& c) {
@@ -80,6 +88,30 @@ TEST_F(FinderTest, OutcomesOfEachWayOut) {
     EXPECT_EQ(text.str(), c.text);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.m.Row(row), std::string(80, '.'));
   }
+}
+
+// On a screen of more than 25 rows the dialog lies ten rows lower, and its buttons answer there.
+TEST(TallFinder, TheDialogAndItsButtonsLieTenRowsLower) {
+  StartedMachine s(Rows(50));
+  s.FillScreen();
+  TextEntry t;
+  InitTextEntry(s.m.cx, t);
+  t.FieldWidth = 38;
+  t.LimitInput = false;
+  ASSERT_EQ(t.DialogTop, 18);
+  EditText text = "old";
+  ClickAt(s.m.console.Type("word").Step(20), 38, 23);  // Exact
+  std::uint8_t mode = 0;
+  RunFinder(s.m.cx, t, mode, text);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(text.str(), "word");
+  const VideoMemory& v = s.m.console.LastFrame();
+  EXPECT_EQ(v.Char(19, 17), 0xC9);  // ╔ at column 20, row 18
+  EXPECT_EQ(v.Char(60, 24), 0xBC);  // ╝ at column 61, row 25
+  EXPECT_EQ(v.Char(20, 18), 0xDA);  // the field's box from column 21, row 19
+  EXPECT_EQ(v.Char(21, 19), 'w');   // the field on row 20
+  EXPECT_EQ(v.Char(23, 22), 'A');   // Always on row 23
+  for (int row = 1; row <= 50; ++row) EXPECT_EQ(s.m.Row(row), std::string(80, '.')) << row;
 }
 
 TEST_F(FinderTest, LayoutAndALongTextScrollingInTheField) {

@@ -130,6 +130,8 @@ TEST_F(MsgBoxTest, AskYesNoOnTheColourScreen) {
       {"click inside the box, Enter, Esc",
        [](SimConsole& c) { ClickAt(c, 20, 9).Enter().Step(20).Esc(); }, false},
       {"a letter, then Enter", [](SimConsole& c) { c.Type("q").Enter(); }, true},
+      // Its scan code is Esc's code, but Alt+] is no Esc.
+      {"Alt+], then Enter", [](SimConsole& c) { c.Alt(']').Enter(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,6 +351,17 @@ TEST_F(MsgBoxTest, AskTextAcceptsWithEnterAndKeepsTheTextOnEsc) {
        "Z", false},
       {"click far from the field", [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 5, 3); },
        "C:\\OLD", true},
+      // Inside the dialog, a click on neither the field nor a button does nothing: the edit goes
+      // on where it was, and the next key is typed after what was typed before.
+      {"click inside beside the field, typing on",
+       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 22, 12).Type("Q").Enter(); }, "ZQ", false},
+      {"click on the dialog's frame, typing on",
+       [](SimConsole& c) { ClickAt(c.Type("Z").Step(20), 61, 11).Type("Q").Enter(); }, "ZQ", false},
+      // Alt with a letter no button has, Alt+] among them, leaves the field at work.
+      {"Alt+X, typing on", [](SimConsole& c) { c.Type("Z").Alt('x').Type("Q").Enter(); }, "ZQ",
+       false},
+      {"Alt+], typing on", [](SimConsole& c) { c.Type("Z").Alt(']').Type("Q").Enter(); }, "ZQ",
+       false},
   };
   VideoMemory v;  // the screen as last shown while the entry was open
   for (const Case& c : cases) {

@@ -107,6 +107,8 @@ TEST_F(PickListTest, TheKeysThatEndARunAndWhatTheyReturn) {
       {"Shift+Tab", [](SimConsole& c) { c.ShiftTab(); }, 15, "Line 1"},
       {"Alt+X", [](SimConsole& c) { c.Alt('x'); }, 45, "Line 1"},
       {"Ctrl+A", [](SimConsole& c) { c.Ctrl('a'); }, 1, "Line 1"},
+      // Its scan code is Esc's code; as any key with Alt, it leaves with the line.
+      {"Alt+]", [](SimConsole& c) { c.Alt(']'); }, 27, "Line 1"},
   };
   NumberedLines(10);
   for (const Case& c : cases) {
@@ -193,6 +195,10 @@ TEST_F(PickListTest, ThreeRowsShowArrowsOnlyAndEightRowsMarksAndThumb) {
   RunList();
   const std::string bottom = std::string() + Cp(24) + Cp(179) + Cp(179);
   EXPECT_EQ(BarColumnText().substr(1, 3), bottom);
+  // The middle cell is the upper page mark's and the lower one's: it turns a page up.
+  m.console.Click(BarColumn, list.ListRow + 2).Step(20).Enter();
+  RunList();
+  EXPECT_EQ(list.Current, 6);
 
   Reset();
   list.Rows = 8;  // frame rows 5..14: arrows 6 and 13, marks 7 and 12, thumb cells 8..11
@@ -249,11 +255,12 @@ TEST_F(PickListTest, HorizontalScrollingReachesTheLastCharacterAndNoFurther) {
     std::size_t longest;
     int lineWidth, right, ctrlRight;
   };
-  // LineWidth one beyond the longest line; 255 is the most it holds, for a line of 255.
+  // LineWidth one beyond the longest line: the last column in view is that line's last.
   const Case cases[] = {
       {"lines that fit do not scroll", 10, 11, 1, 1},
       {"one character more scrolls one column", 11, 12, 2, 2},
-      {"a line of 255 characters", 255, 255, 246, 246},
+      {"a line of 254 characters", 254, 255, 245, 245},
+      {"a line of 255 characters", 255, 256, 246, 246},
   };
   for (const Case& c : cases) {
     Reset();
@@ -262,7 +269,7 @@ TEST_F(PickListTest, HorizontalScrollingReachesTheLastCharacterAndNoFurther) {
     SetLines({line});
     list.HScroll = true;
     list.HOffset = 1;
-    list.LineWidth = static_cast<std::uint8_t>(c.lineWidth);
+    list.LineWidth = static_cast<std::uint16_t>(c.lineWidth);
     list.VisibleWidth = 10;
     list.ColumnWidth = 12;
     for (int i = 0; i < 300; ++i) m.console.Key(Scan::Right);

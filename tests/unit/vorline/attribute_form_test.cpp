@@ -143,6 +143,71 @@ TEST_F(Form, AClickIntoAGroupGivesItTheFocusAndTabMovesOn) {
   EXPECT_EQ(code.view(), "X M S HD W 10");
 }
 
+// Tab is Tab whatever key came before the click that chose the field: here Down, read while a
+// button had the focus, which leaves the form's last event wait with an extended key.
+TEST_F(Form, TabAfterAClickMovesOnWhateverKeyCameBefore) {
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> keys;
+    const char* remark;
+    const char* code;
+  } cases[] = {
+      {"from the Other group to Operating system",
+       [](SimConsole& c) {
+         c.ShiftTab().Key(Scan::Down).Step(10).Click(44, 9).Step(10);
+         c.Tab().Key(Scan::Down).Type(" ");
+       },
+       "Old remark", "X M S HD W 10"},
+      {"from the remark to Valuation",
+       [](SimConsole& c) {
+         c.ShiftTab().Key(Scan::Down).Step(10).Click(20, 6).Step(10);
+         c.Type("new").Tab().Key(Scan::Up).Type(" ");
+       },
+       "new", "X M S HD D  9"},
+  };
+  for (const Case& c : cases) {
+    remark = "Old remark";
+    code = "X M S HD D 10";
+    c.keys(m.console);
+    m.console.Alt('o');
+    Run();
+    EXPECT_EQ(remark.view(), c.remark) << c.name;
+    EXPECT_EQ(code.view(), c.code) << c.name;
+  }
+}
+
+// Alt with a letter no button carries, Alt+] among them (its scan code is Esc's code), neither
+// cancels the form nor takes the focus from the field: what is typed next still counts.
+TEST_F(Form, AltWithALetterNoButtonHasLeavesTheFieldAtWork) {
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> keys;
+    const char* remark;
+    const char* code;
+  } cases[] = {
+      {"Alt+X in the remark", [](SimConsole& c) { c.Type("abc").Alt('x').Type("def"); }, "abcdef",
+       "X M S HD D 10"},
+      {"Alt+] in the remark", [](SimConsole& c) { c.Type("abc").Alt(']').Type("def"); }, "abcdef",
+       "X M S HD D 10"},
+      {"Alt+X in a group", [](SimConsole& c) { c.Tab().Alt('x').Key(Scan::Up).Type(" "); },
+       "Old remark", "X M S HD D  9"},
+      {"Alt+] in a group", [](SimConsole& c) { c.Tab().Alt(']').Key(Scan::Up).Type(" "); },
+       "Old remark", "X M S HD D  9"},
+      {"Alt+] while OK has the focus",
+       [](SimConsole& c) { c.Type("abc").ShiftTab().ShiftTab().ShiftTab().Alt(']'); }, "abc",
+       "X M S HD D 10"},
+  };
+  for (const Case& c : cases) {
+    remark = "Old remark";
+    code = "X M S HD D 10";
+    c.keys(m.console);
+    m.console.Alt('o');
+    Run();
+    EXPECT_EQ(remark.view(), c.remark) << c.name;
+    EXPECT_EQ(code.view(), c.code) << c.name;
+  }
+}
+
 TEST_F(Form, GetDirInfoTakesAtMost60CharactersAndGivesTheFocusToTheRemark) {
   const std::string line75 = std::string(40, 'a') + std::string(35, 'b');
   m.WriteFile("GAMES/FILE_ID.DIZ", line75 + "\r\n");

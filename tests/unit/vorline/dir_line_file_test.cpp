@@ -151,7 +151,14 @@ TEST_F(DirLineFile, OddContentsReadAtMost255CharactersOfTheFirstLine) {
   const BadFile cases[] = {
       {"empty", "", ""},
       {"nul bytes", std::string(" X\0\0\0 [a\0b\r\nmore", 15), std::string(" X\0\0\0 [a\0b", 10)},
-      {"lf only", " X [unix]\nsecond\n", " X [unix]\nsecond\n"},
+      // Without any carriage return, a file written on Linux: the line ends at its line feed.
+      {"lf only", " X [unix]\nsecond\n", " X [unix]"},
+      {"lf, then a carriage return", " X [dos]\nsame line\r\nnext", " X [dos]\nsame line"},
+      {"lf, a carriage return after Ctrl+Z", " X [unix]\nsecond\x1A\r\n", " X [unix]"},
+      {"lf, a carriage return far on", " X [dos]\n" + std::string(200'000, 'x') + "\r\n",
+       " X [dos]\n" + std::string(246, 'x')},
+      {"lf only, a first line longer than 255", std::string(300, 'q') + "\nsecond\n",
+       std::string(255, 'q')},
       {"ctrl-z first", "\x1A X [hidden]", ""},
       {"ctrl-z in line",
        " X [ab\x1A"
@@ -166,6 +173,20 @@ TEST_F(DirLineFile, OddContentsReadAtMost255CharactersOfTheFirstLine) {
     Read r = ReadBack();
     EXPECT_EQ(r.line.view(), c.line) << c.name;
   }
+}
+
+// A line written by VORLINE into a file that was then edited on Linux is taken apart as ever,
+// and not written again when nothing changed.
+TEST_F(DirLineFile, ALinuxFileKeepsItsLineApartFromTheLinesAfterIt) {
+  StartIn("");
+  const std::string line = " X M S HD D 10 [Unix remark" + Blanks(48);
+  m.WriteFile("VOR_DIF.INF", line + "\nadded on Linux\n");
+  Read r = ReadBack();
+  EXPECT_EQ(r.line.view(), line);
+  EXPECT_EQ(r.code.view(), "X M S HD D 10");
+  EXPECT_EQ(r.remark.view(), "Unix remark" + Blanks(47));
+  WriteDirLine(vx, r.code, "Unix remark", r.line);
+  EXPECT_EQ(m.ReadFile("VOR_DIF.INF"), line + "\nadded on Linux\n");
 }
 
 TEST_F(DirLineFile, EntriesThatAreNoReadableFileCountAsMissing) {

@@ -1,10 +1,13 @@
 // VOR_SCAN.DAT beside the program and the search for an info file in one directory.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_machine.h"
+#include "toolkit/context.h"
 #include "vorline/infofile.h"
 
 namespace {
@@ -161,6 +164,43 @@ TEST_F(InfoSearch, WhichNameASearchInOneDirectoryFinds) {
   }
 }
 
+// A name of the list may be a pattern: it finds the first file that matches. A directory that
+// carries an info file's name is no info file, whatever its name.
+TEST_F(InfoSearch, APatternFindsAFileAndADirectoryIsPassedOver) {
+  struct Case {
+    const char* name;
+    Names files, directories;
+    std::string scanFile;
+    bool found;
+    std::string foundName;
+  } cases[] = {
+      {"a pattern of the list", {"GAME.NFO"}, {}, "VOR_DIF.INF\r\n*.NFO\r\n", true, "*.NFO"},
+      {"a pattern that only a directory matches",
+       {},
+       {"DOCS.NFO"},
+       "VOR_DIF.INF\r\n*.NFO\r\n",
+       false,
+       "*.NFO"},
+      {"a directory of the preferred name",
+       {"README.TXT"},
+       {"FILE_ID.DIZ"},
+       "",
+       true,
+       "README.TXT"},
+      {"only directories", {}, {"FILE_ID.DIZ", "README.TXT"}, "", false, "README.TXT"},
+  };
+  for (const Case& c : cases) {
+    std::string dir = std::string("DIRS") + std::to_string(&c - cases);
+    for (const std::string& f : c.files) m.WriteFile(dir + "/" + f, "x\r\n");
+    for (const std::string& d : c.directories) m.WriteFile(dir + "/" + d + "/inside", "x\r\n");
+    m.WriteFile("VOR/VOR_SCAN.DAT",
+                c.scanFile.empty() ? std::string(DefaultScanFileText()) : c.scanFile);
+    LoadInfoFileList(vx, list);
+    EXPECT_EQ(SearchInfoFile(vx, list, "C:\\" + dir), c.found) << c.name;
+    EXPECT_EQ(vx.FoundName.view(), c.foundName) << c.name;
+  }
+}
+
 TEST_F(InfoSearch, ANameThatWouldPass79CharactersIsNotFound) {
   // The directory and "\FILE_ID.DIZ" make 80 characters; cut, they would name another file.
   std::string deep = std::string(30, 'A') + "/" + std::string(34, 'B');
@@ -170,6 +210,62 @@ TEST_F(InfoSearch, ANameThatWouldPass79CharactersIsNotFound) {
   m.WriteFile(deep + "/FILE_ID.DI", "x");
   UseList(";\r\n");
   EXPECT_FALSE(SearchInfoFile(vx, list, dir));
+}
+
+}  // namespace
+
+namespace {
+
+// The climb to the directory above, asked for with a question that the user may decline.
+struct InfoClimb : InfoFiles {
+  void SetUp() override {
+    InfoFiles::SetUp();
+    StartToolkit(m.cx);
+    m.cx.colours.CurrentColourScheme = 4;
+    m.cx.buttons.HelpLineAllowed = false;
+    m.WriteFile("A/README.TXT", "From above\r\n");
+    m.WriteFile("A/B/x", "");
+    vx.StartDirectory = vx.SearchDirectory = "C:\\A\\B";
+    m.console.ObservePresents([this](const VideoMemory& frame) {
+      for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column)
+          shown += static_cast<char>(frame.Char(column, row));
+    });
+  }
+  // The text of every screen shown since the last call.
+  std::string Shown() { return std::exchange(shown, std::string()); }
+  std::string shown;
+};
+
+// Declined, the search stays where it started; the next Get Dir_Info asks again from there.
+TEST_F(InfoClimb, ADeclinedClimbAsksAgainFromTheStartDirectory) {
+  struct Case {
+    const char* name;
+    std::function<void(SimConsole&)> decline;
+  } cases[] = {
+      {"Cancel", [](SimConsole& c) { c.Tab().Enter(); }},
+      {"Esc", [](SimConsole& c) { c.Esc(); }},
+      // Once the box waits for events (a key first), a click outside it.
+      {"a click outside the question",
+       [](SimConsole& c) { c.Type("q").Step(50).Press(5, 3).Step(20).Release(5, 3).Step(20); }},
+  };
+  for (const Case& c : cases) {
+    vx.SearchDirectory = vx.StartDirectory;
+    const std::size_t tones = m.console.Tones().size();
+    Shown();
+    c.decline(m.console);
+    EXPECT_EQ(FindInfoFile(vx).view(), "C:\\A\\B") << c.name;
+    EXPECT_EQ(vx.SearchDirectory.view(), "C:\\A\\B") << c.name;
+    EXPECT_NE(Shown().find("search one dirlevel higher?."), std::string::npos) << c.name;
+    // Asked again, naming the start directory, with the beep before it; OK climbs.
+    m.console.Step(50).Enter();
+    EXPECT_EQ(FindInfoFile(vx).view(), "C:\\A") << c.name;
+    const std::string second = Shown();
+    EXPECT_NE(second.find("C:\\A\\B"), std::string::npos) << c.name;
+    EXPECT_NE(second.find("No Dir_Info file found!"), std::string::npos) << c.name;
+    EXPECT_EQ(m.console.Tones().size(), tones + 2) << c.name;
+    EXPECT_EQ(vx.FoundName.view(), "README.TXT") << c.name;
+  }
 }
 
 }  // namespace

@@ -155,11 +155,11 @@ std::string NumberedLines(int count) {
 }
 
 // The text of the screen the program showed while it waited last.
-std::string LastScreen(const TestMachine& m) {
+std::string ShownWhileWaiting(const TestMachine& m) {
   std::string all;
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column)
-      all += static_cast<char>(m.console.LastFrame().Char(column, row));
+      all += static_cast<char>(m.console.FrameAtLastWait().Char(column, row));
   }
   return all;
 }
@@ -170,19 +170,12 @@ TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThereWithOneMessage) {
   EXPECT_FALSE(text->MemoryFull);
   EXPECT_EQ(m.console.Frames(), 0);  // no message
   m.console.Step(10).Enter();
-  // The screen shown while the box waited is the last frame when the file is closed after it.
-  std::string shownAtClose;
-  HostCallHook presentHook;
-  presentHook = m.pc.dos.SetHostCallHook([&] {
-    shownAtClose = LastScreen(m);
-    presentHook();
-  });
   L lines = Load(NumberedLines(10001));
   EXPECT_EQ(lines.size(), 10000u);
   EXPECT_EQ(lines.back(), "line 9999");
   EXPECT_TRUE(text->MemoryFull);
-  EXPECT_NE(shownAtClose.find("Memory full."), std::string::npos);
-  EXPECT_NE(shownAtClose.find("Showing only 10000 lines"), std::string::npos);
+  EXPECT_NE(ShownWhileWaiting(m).find("Memory full."), std::string::npos);
+  EXPECT_NE(ShownWhileWaiting(m).find("Showing only 10000 lines"), std::string::npos);
   EXPECT_TRUE(m.console.ScriptDone());  // one box, closed by the one Enter
 }
 
@@ -195,7 +188,7 @@ TEST(LoaderMemory, StopsBeforeTheReserveAndGivesTheMemoryBack) {
   m.WriteFile("INFO.TXT", "123456789\r\n123456789\r\n12345678901234567890\r\nlast\r\n");
   m.console.Step(10).Enter();  // the box; its saved screen is memory too, freed again
   ASSERT_EQ(LoadTextFile(m.cx, *text, "C:\\INFO.TXT"), 0);
-  EXPECT_NE(LastScreen(m).find("Showing only 2 lines"), std::string::npos);
+  EXPECT_NE(ShownWhileWaiting(m).find("Showing only 2 lines"), std::string::npos);
   // Each line costs its length plus one: 10 + 10, then 21 would leave no more than the reserve.
   EXPECT_EQ(text->LineCount, 2);
   EXPECT_TRUE(text->MemoryFull);

@@ -78,16 +78,18 @@ TEST_F(Viewer, SidewaysScrollingStopsAtTheLongestLine) {
          c.Enter();
        },
        wide, 6},
-      // -1: scrolled as far as the list goes, with the line's last character in view.
+      // 14: the line's last character, its 73rd, in the window's last column.
       {"Ctrl+Right to the end", wide + "\r\n",
-       [](SimConsole& c) { c.Key(Scan::CtrlRight).Step(10).Enter(); }, wide, -1},
+       [](SimConsole& c) { c.Key(Scan::CtrlRight).Step(10).Enter(); }, wide, 14},
       {"Right stops there too", wide + "\r\n",
        [](SimConsole& c) {
          for (int i = 0; i < 30; ++i) c.Key(Scan::Right);
          c.Step(10).Enter();
        },
-       wide, -1},
+       wide, 14},
       {"Esc gives nothing", wide + "\r\n", [](SimConsole& c) { c.Esc(); }, "", 1},
+      // Its scan code is Esc's code, but Alt+] leaves with the line as Alt with any key does.
+      {"Alt+] gives the line", "short\r\n", [](SimConsole& c) { c.Alt(']'); }, "short", 1},
       {"an empty file", "", [](SimConsole& c) { c.Enter(); }, "", 1},
   };
   for (const Case& c : cases) {
@@ -95,12 +97,9 @@ TEST_F(Viewer, SidewaysScrollingStopsAtTheLongestLine) {
     c.keys(m.console);
     Show();
     EXPECT_EQ(viewer->Result.view(), c.result) << c.name;
-    if (c.hOffset > 0) {
-      EXPECT_EQ(viewer->HOffset, c.hOffset) << c.name;
-    } else {
-      EXPECT_GE(viewer->HOffset, 14) << c.name;
-      EXPECT_LE(viewer->HOffset, 15) << c.name;  // the view reaches past the end by a blank at most
-      EXPECT_NE(Shown(11, 6, 60).find("wEND"), std::string::npos) << c.name;
+    EXPECT_EQ(viewer->HOffset, c.hOffset) << c.name;
+    if (c.hOffset == 14) {
+      EXPECT_EQ(Shown(67, 6, 4), "wEND") << c.name;
     }
   }
 }
@@ -149,6 +148,58 @@ TEST_F(Viewer, TheFinderSearchesFromARightDoubleClickOnABlank) {
   EXPECT_EQ(viewer->Result.view(), std::string(70, '.') + "needle");
   EXPECT_EQ(viewer->HOffset, 71 + 6 - 60);
   EXPECT_EQ(m.cx.listSearch.SearchText.view(), "needle");
+}
+
+}  // namespace
+
+namespace {
+
+// A path too long for the frame is shortened in the title, so the file shown is always named.
+TEST_F(Viewer, ALongPathIsShortenedInTheTitle) {
+  const std::string first(26, 'F'), second(31, 'S');
+  m.WriteFile(first + "/" + second + "/INFO.TXT", "line\r\n");
+  const std::string path = "C:\\" + first + "\\" + second + "\\INFO.TXT";
+  ASSERT_EQ(path.size(), 70u);
+  m.console.Step(10).Enter();
+  Show(path);
+  EXPECT_EQ(viewer->Result.view(), "line");
+  const std::string title = Shown(10, 5, 62);
+  EXPECT_NE(title.find("C:\\" + first + "\\..."), std::string::npos) << title;
+  EXPECT_NE(title.find("...SS"), std::string::npos) << title;
+  EXPECT_NE(title.find("S\\INFO.TXT"), std::string::npos) << title;
+}
+
+// A pattern shows the file it finds, under that file's own name; a directory is no file.
+TEST_F(Viewer, APatternShowsTheFileItFindsAndADirectoryIsNone) {
+  m.WriteFile("GAME.NFO", "From the pattern\r\n");
+  m.WriteFile("DOCS.TXT/inside", "");
+  m.console.Step(10).Enter();
+  Show("C:\\*.NFO");
+  EXPECT_EQ(viewer->Result.view(), "From the pattern");
+  EXPECT_NE(Shown(10, 5, 62).find("C:\\GAME.NFO"), std::string::npos) << Shown(10, 5, 62);
+  const std::string before = Screen();
+  Show("C:\\DOCS.TXT");
+  EXPECT_EQ(viewer->Result.view(), "NoFile");
+  EXPECT_EQ(Screen(), before);
+}
+
+// Without a mouse the search runs from the keyboard: F7 asks for the text in the finder (it
+// opens with a blank, as after a right double click on one), Shift+F7 finds the next match.
+TEST(ViewerWithoutMouse, F7AsksForTheTextAndShiftF7FindsTheNext) {
+  TestMachineOptions options;
+  options.mouse = false;
+  TestMachine m(options);
+  StartToolkit(m.cx);
+  m.WriteFile("INFO.TXT", "one\r\nneedle A\r\ntwo\r\nneedle B\r\nthree\r\n");
+  auto viewer = std::make_unique<TextViewer>();
+  m.console.Key(Scan::F7).Step(10).Type("needle").Enter().Step(10).Enter();
+  ShowTextFile(m.cx, *viewer, "C:\\INFO.TXT", 11, 5, 7, 60);
+  EXPECT_EQ(viewer->Result.view(), "needle A");
+  EXPECT_EQ(m.cx.listSearch.SearchText.view(), "needle");
+  constexpr std::uint8_t ShiftF7 = PcKeys::FunctionKey(7).shift;
+  m.console.Key(Scan::Down).Key(ShiftF7, ShiftFlag::LeftShift).Step(10).Enter();
+  ShowTextFile(m.cx, *viewer, "C:\\INFO.TXT", 11, 5, 7, 60);
+  EXPECT_EQ(viewer->Result.view(), "needle B");
 }
 
 }  // namespace
