@@ -95,32 +95,43 @@ std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t block) {
   return block == 0 ? bytes : (bytes + block - 1) / block * block;
 }
 
-// The bytes the copy adds to the target's disk: every file in whole blocks (a file with holes
-// keeps them), less what the targets it replaces take now.
-std::uint64_t SpaceNeeded(Context& cx, const std::vector<FoundFile>& files,
-                          const std::string& targetPrefix, std::uint64_t block) {
+// The bytes the copy's files take on the target's disk: every file in whole blocks (a file with
+// holes keeps them).
+std::uint64_t SpaceTaken(const std::vector<FoundFile>& files, std::uint64_t block) {
+  std::uint64_t taken = 0;
+  for (const FoundFile& file : files) {
+    if (file.RegularFile)
+      taken += RoundUp(file.DiskBytes < file.Size ? file.DiskBytes : file.Size, block);
+  }
+  return taken;
+}
+
+// What the files that the copy replaces take now, and so give back.
+std::uint64_t SpaceReplaced(Context& cx, const std::vector<FoundFile>& files,
+                            const std::string& targetPrefix) {
   std::unordered_map<std::string, std::uint64_t> existing;
   for (const FoundFile& target : FindFiles(cx, targetPrefix, AllFiles))
     existing.emplace(UpperCase(target.Name).str(), target.DiskBytes);
-  std::uint64_t adds = 0, frees = 0;
+  std::uint64_t replaced = 0;
   for (const FoundFile& file : files) {
-    if (!file.RegularFile) continue;
-    std::uint64_t size = file.DiskBytes < file.Size ? file.DiskBytes : file.Size;
-    adds += RoundUp(size, block);
     auto old = existing.find(UpperCase(file.Name).str());
-    if (old != existing.end()) frees += old->second;
+    if (file.RegularFile && old != existing.end()) replaced += old->second;
   }
-  return adds > frees ? adds - frees : 0;
+  return replaced;
 }
 
-// Asks whether to go on when the installation drive has less space free than the copy needs;
-// Cancel ends the run before anything is copied.
+// Asks whether to go on when the installation drive has less space free than the copy needs (what
+// its files take, less what the files they replace take now); Cancel ends the run before anything
+// is copied.
 void CheckFreeSpace(Setup& sx, const std::vector<FoundFile>& files,
                     const std::string& targetPrefix) {
   Context& cx = sx.cx;
   std::uint64_t free = 0, block = 0;
   if (cx.pc.dos.FreeSpace(sx.InstallDirectory, free, block) != 0) return;
-  std::uint64_t needed = SpaceNeeded(cx, files, targetPrefix, block);
+  std::uint64_t needed = SpaceTaken(files, block);
+  if (needed <= free) return;  // the targets need not even be looked at
+  const std::uint64_t replaced = SpaceReplaced(cx, files, targetPrefix);
+  needed = needed > replaced ? needed - replaced : 0;
   if (needed <= free) return;
   cx.msgbox.NextAlert = true;
   std::string drive = sx.InstallDirectory.str().substr(0, 2);
