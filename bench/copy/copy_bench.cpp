@@ -165,8 +165,7 @@ void CompareSmallFiles(const fs::path& top) {
   std::printf("cp -a                 %.3f s\n", cpa);
   std::printf("setup's whole copy    %.3f s   time ratio setup/cp -p %.2f, setup/cp -a %.2f\n",
               first, first / cpp, first / cpa);
-  std::printf("setup over itself     %.3f s   time ratio again/first %.2f\n", again,
-              again / first);
+  std::printf("setup over itself     %.3f s   time ratio again/first %.2f\n", again, again / first);
 }
 
 }  // namespace

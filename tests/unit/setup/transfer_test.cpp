@@ -251,8 +251,8 @@ TEST_F(Transfer, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
         ++killedBefore;
       }
       ASSERT_EQ(m.pc.dos.RemoveStaleTemporaryFiles("E:\\"), 0);
-      EXPECT_EQ(Entries('E'), there ? std::vector<std::string>{"VOR.EXE"}
-                                    : std::vector<std::string>{});
+      EXPECT_EQ(Entries('E'),
+                there ? std::vector<std::string>{"VOR.EXE"} : std::vector<std::string>{});
     }
     EXPECT_TRUE(completed);
     EXPECT_GT(killedBefore, 3);  // killed while the copy was made: before, during and after blocks
