@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -411,6 +412,48 @@ TEST(SetupLongCopy, ShowsHowFarTheFileIs) {
   EXPECT_LT(std::stoi(percentages.front()), std::stoi(percentages.back()));
   EXPECT_NE(sourceRow.find("E:\\VOR\\BIG.DAT"), std::string::npos) << sourceRow;
   EXPECT_EQ(m.ReadFile("VOR/BIG.DAT"), std::string(40 * CopyBlockSize, 'b'));
+}
+
+}  // namespace
+
+namespace {
+
+// A source file that cannot be read, over an installed file: the installed file stays as it was
+// and the summary names the file with its reason. Run as an ordinary user (root reads any file).
+TEST_F(SetupCopy, AnUnreadableSourceKeepsTheInstalledFileAndIsNamed) {
+  m.WriteFile("VOR/A.TXT", "readable", 'E');
+  m.WriteFile("VOR/B.TXT", "new but unreadable", 'E');
+  m.WriteFile("INST/B.TXT", "installed before");
+  ASSERT_EQ(chmod(m.HostPath("VOR/B.TXT", 'E').c_str(), 0), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  sx.CopyAllMode = true;
+  auto copy = [&] {
+    CopyAllFiles(sx);
+    return sx.FailedFiles == 1 && sx.NotCopied.size() == 1 &&
+           sx.NotCopied[0].Name.view() == "B.TXT" && sx.NotCopied[0].Reason == "Access denied";
+  };
+  if (geteuid() != 0) {
+    EXPECT_TRUE(copy());
+  } else {
+    // Everything the user needs to reach is opened up; B.TXT itself stays unreadable.
+    for (const std::string& dir : {m.directory.path, m.DriveRoot('C'), m.DriveRoot('E'),
+                                   m.HostPath("VOR", 'E'), m.HostPath("INST")})
+      ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(m.HostPath("VOR/A.TXT", 'E').c_str(), 0644), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+      _exit(copy() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_EQ(m.ReadFile("INST/B.TXT"), "installed before");
+  EXPECT_EQ(m.ReadFile("INST/A.TXT"), "readable");
 }
 
 }  // namespace
