@@ -62,4 +62,7 @@ class Console {
   // A signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, 0 when none; the
   // program then ends through its normal exit path.
   virtual int TerminationSignal() const { return 0; }
+  // The user asked to leave the program where only the console could hear it (a notice standing
+  // in for the screen): the program ends as its Cancel would, with status 0.
+  virtual bool LeaveRequested() const { return false; }
 };

@@ -83,6 +83,7 @@ void Pc::Present() {
 void Pc::EndIfTerminated() const {
   // Unwinds to main, which gives the terminal back and ends by the signal.
   if (int signal = console.TerminationSignal()) throw ProgramTerminated{signal};
+  if (console.LeaveRequested()) throw ProgramExit{};
 }
 
 void Pc::PresentIfDue() {

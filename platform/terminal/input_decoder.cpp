@@ -364,7 +364,7 @@ void InputDecoder::StepShapeReport(std::uint8_t byte) {
   const bool ends = byte == 0x07 || (shapeReportEsc_ && byte == '\\');
   shapeReportEsc_ = byte == Esc;
   if (ends || shapeReportLength_ > Longest) {
-    shapeReportsExpected_ = 0;
+    --shapeReportsExpected_;
     Reset();
   }
 }

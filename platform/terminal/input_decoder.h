@@ -32,10 +32,10 @@ class InputDecoder {
   // Ctrl+F3 or the like.
   void ExpectCursorReport();
   std::optional<std::pair<int, int>> TakeCursorReport();  // row, column (1-based)
-  // The caller asked for the cursor shape (DECRQSS) and has not had the answer: the next
-  // ESC P 1 $ r ... ESC \ (or ESC P 0 $ r ESC \) is that late answer, swallowed whole, not
-  // Alt+Shift+P and text.
-  void ExpectShapeReport() { shapeReportsExpected_ = 1; }
+  // The caller asked for status reports (DECRQSS: the cursor shape, the rendition) and has not
+  // had the answers: the next `count` ESC P 1 $ r ... ESC \ (or ESC P 0 $ r ESC \) are those
+  // late answers, swallowed whole, not Alt+Shift+P and text.
+  void ExpectShapeReport(int count = 1) { shapeReportsExpected_ = count; }
   // Modifier keys (PcKeys::Modifier bits) that the terminal reports apart from its byte sequences,
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.

@@ -37,6 +37,8 @@ class Tty {
   void Enter();
 
   int Fd() const { return fd_; }
+  // Whether the terminal is a virtual console of the Linux kernel.
+  bool LinuxConsole() const { return linuxConsole_; }
   // What the terminal answered at start (see terminal_probe.h).
   const ProbeAnswers& Answers() const { return answers_; }
   // Keys that arrived while the terminal was being probed, for the decoder (once).
@@ -55,7 +57,10 @@ class Tty {
  private:
   void Close();
   void Probe();
+  ProbeAnswers Exchange(std::string_view request);
   void DrainInput();
+  // The rendition, character set, synchronized output and cursor put back.
+  std::string LeaveDrawingModes(bool withShape) const;
   // The whole way back, as the crash handler writes it.
   std::string WayBack(bool withShape) const;
 
