@@ -92,7 +92,8 @@ TEST(TmuxSmoke, EchoKeysShowsItsScreenTakesKeysAndEnds) {
   EXPECT_NE(colours.find("\u2302"), std::string::npos) << colours;  // 7Fh
   EXPECT_NE(colours.find("\u2591"), std::string::npos) << colours;  // B0h
   EXPECT_NE(colours.find("\u2588"), std::string::npos) << colours;  // DBh
-  EXPECT_NE(colours.find("44m"), std::string::npos) << colours;     // blue background
+  // The PC's blue background (#0000AA) as the nearest of the 256 colours (TERM=tmux-256color).
+  EXPECT_NE(colours.find("48;5;19m"), std::string::npos) << colours;
 
   const std::string modes = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}";
   EXPECT_EQ(tmux.Format(modes), "111");
