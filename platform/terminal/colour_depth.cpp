@@ -54,10 +54,14 @@ struct ColourCodes {
   ColourCodes() {
     for (int pc = 0; pc < 16; ++pc) {
       const std::uint32_t shade = PcShades[static_cast<std::size_t>(pc)];
-      palette[static_cast<std::size_t>(pc)] = "5;" + std::to_string(NearestPaletteIndex(shade));
-      direct[static_cast<std::size_t>(pc)] = "2;" + std::to_string(Red(shade)) + ';' +
-                                             std::to_string(Green(shade)) + ';' +
-                                             std::to_string(Blue(shade));
+      const int index = NearestPaletteIndex(shade);
+      palette[static_cast<std::size_t>(pc)] = "5;" + std::to_string(index);
+      // Black and white are in the palette as they are, and shorter that way.
+      direct[static_cast<std::size_t>(pc)] =
+          PaletteShade(index) == shade
+              ? palette[static_cast<std::size_t>(pc)]
+              : "2;" + std::to_string(Red(shade)) + ';' + std::to_string(Green(shade)) + ';' +
+                    std::to_string(Blue(shade));
     }
   }
 };

@@ -53,12 +53,15 @@ std::uint32_t Rgb(const VTermColor& colour) {
          static_cast<std::uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
 }
 
-int ColourIndex(const VTermColor& colour, bool background) {
+int ColourIndex(VTermScreen* screen, const VTermColor& colour, bool background) {
   if (background ? VTERM_COLOR_IS_DEFAULT_BG(&colour) : VTERM_COLOR_IS_DEFAULT_FG(&colour)) {
     return -1;
   }
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  const std::uint32_t rgb = Rgb(colour);
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) return colour.indexed.idx;
+  // The rest of the 256 colours are fixed: black and white, say, are in them as they are.
+  VTermColor converted = colour;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) vterm_screen_convert_color_to_rgb(screen, &converted);
+  const std::uint32_t rgb = Rgb(converted);
   for (int ansi = 0; ansi < 16; ++ansi) {
     if (PcShadesInAnsiOrder[ansi] == rgb) return ansi;
   }
@@ -450,8 +453,8 @@ ScreenCell TerminalHarness::Cell(int column, int row) const {
   for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     AppendUtf8(result.utf8, cell.chars[i]);
   }
-  result.fg = ColourIndex(cell.fg, false);
-  result.bg = ColourIndex(cell.bg, true);
+  result.fg = ColourIndex(screen_, cell.fg, false);
+  result.bg = ColourIndex(screen_, cell.bg, true);
   if (VTERM_COLOR_IS_RGB(&cell.fg)) result.fgRgb = static_cast<int>(Rgb(cell.fg));
   if (VTERM_COLOR_IS_RGB(&cell.bg)) result.bgRgb = static_cast<int>(Rgb(cell.bg));
   result.bold = cell.attrs.bold;
