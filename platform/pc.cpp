@@ -95,6 +95,8 @@ void Pc::PresentIfDue() {
 void Pc::Deliver(const ConsoleInput& input) {
   if (input.kind == ConsoleInput::Kind::Key) {
     keyboard.Push(input.key);
+  } else if (input.kind == ConsoleInput::Kind::Paste) {
+    keyboard.PushPaste(input.text);
   } else {
     mouse.Push(input.mouse);
   }
