@@ -116,6 +116,72 @@ TEST(TerminalConsole, ATerminalThatIsNotUtf8IsDrawnInEightBits) {
   }
 }
 
+// Light grey on black (70h would be the pointer) on a page of black on light grey.
+void ShowGreyUntilAskedToEnd(const char* colorterm, const char* term) {
+  if (colorterm != nullptr) setenv("COLORTERM", colorterm, 1);
+  if (colorterm == nullptr) unsetenv("COLORTERM");
+  setenv("TERM", term, 1);
+  std::string error;
+  auto console = TerminalConsole::Open(false, 30, error);
+  if (!console) _exit(90);
+  VideoMemory video;
+  for (int column = 0; column < 80; ++column) {
+    video.Poke(VideoMemory::CellOffset(column, 0), 'g');
+    video.Poke(VideoMemory::CellOffset(column, 0) + 1, 0x70);
+  }
+  console->Present(video, PointerView{});
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) console->Poll(input, -1);
+  console->Restore();
+  _exit(0);
+}
+
+// What a terminal is sent follows what it answered: xterm's private modes and the status requests
+// only where the secondary attributes came back as an xterm-like terminal sends them (pyte raises
+// on CSI ? 1036 r and prints DECRQSS; the Linux console reads ESC P as a palette command), and
+// the PC's light grey as the terminal can show it.
+TEST(TerminalConsole, WhatTheTerminalAnsweredDecidesWhatItIsSent) {
+  struct Case {
+    const char* name;
+    const char* attributes;
+    const char* rendition;
+    const char* colorterm;
+    const char* term;
+    bool xtermLike;
+    const char* grey;
+  };
+  const Case cases[] = {
+      {"xterm with direct colour", "\x1b[>41;390;0c", "\x1bP1$r0;38:2::1:2:3m\x1b\\", nullptr,
+       "xterm", true, "48;2;170;170;170"},
+      {"xterm with 256 colours", "\x1b[>41;390;0c", "\x1bP1$r0;38;5;16m\x1b\\", nullptr, "xterm",
+       true, "48;5;248"},
+      {"tmux: no rendition report", "\x1b[>84;0;0c", "", nullptr, "tmux-256color", true, "48;5;248"},
+      {"pyte: the primary attributes", "\x1b[?6c", "", nullptr, "xterm-256color", false, "48;5;248"},
+      {"COLORTERM says direct", "", "", "truecolor", "vt220", false, "48;2;170;170;170"},
+      {"a VT100 with nothing to say", "", "", nullptr, "vt100", false, "\x1b[30;47m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child([&] { ShowGreyUntilAskedToEnd(c.colorterm, c.term); });
+    ASSERT_TRUE(child.started());
+    child.AnswerAttributes(c.attributes);
+    child.AnswerRendition(c.rendition);
+    ASSERT_TRUE(child.WaitFor("ggg"));
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(child.WaitFor("\x1b[?1049l"));
+    child.Wait();
+    const std::string& out = child.output();
+    EXPECT_NE(out.find(c.grey), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[?1036h") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1b[?1036r") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1bP") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1b[?2026") != std::string::npos, c.xtermLike);
+    // Every terminal is left by the sequences every terminal takes.
+    EXPECT_NE(out.find("\x1b[?2004l\x1b[?"), std::string::npos);
+    EXPECT_TRUE(out.ends_with("\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l"));
+  }
+}
+
 TEST(TerminalConsole, SignalToEndWakesThePollAndTheTerminalIsGivenBack) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal);
