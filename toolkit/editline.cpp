@@ -168,7 +168,8 @@ void PasteText(Context& cx, EditLine& e, EditText& text, const Field& f) {
   for (const char c : pasted) {
     if (!e.Fresh && e.LimitToWidth) WidthCheck(cx, e, text, f, false, false);
     const bool replaces = cx.system.Overwrite && Position(e) <= static_cast<int>(text.size());
-    if ((!e.Fresh && e.LimitToWidth && e.Full) || Position(e) > static_cast<int>(EditTextCapacity) ||
+    if ((!e.Fresh && e.LimitToWidth && e.Full) ||
+        Position(e) > static_cast<int>(EditTextCapacity) ||
         (!e.Fresh && !replaces && text.size() >= EditTextCapacity)) {
       cut = true;
       break;

@@ -36,7 +36,9 @@ std::uint32_t PaletteShade(int index) {
     return grey << 16 | grey << 8 | grey;
   }
   const int cube = index - 16;
-  const auto level = [](int n) { return static_cast<std::uint32_t>(CubeLevels[static_cast<std::size_t>(n)]); };
+  const auto level = [](int n) {
+    return static_cast<std::uint32_t>(CubeLevels[static_cast<std::size_t>(n)]);
+  };
   return level(cube / 36) << 16 | level(cube / 6 % 6) << 8 | level(cube % 6);
 }
 
@@ -57,11 +59,11 @@ struct ColourCodes {
       const int index = NearestPaletteIndex(shade);
       palette[static_cast<std::size_t>(pc)] = "5;" + std::to_string(index);
       // Black and white are in the palette as they are, and shorter that way.
-      direct[static_cast<std::size_t>(pc)] =
-          PaletteShade(index) == shade
-              ? palette[static_cast<std::size_t>(pc)]
-              : "2;" + std::to_string(Red(shade)) + ';' + std::to_string(Green(shade)) + ';' +
-                    std::to_string(Blue(shade));
+      direct[static_cast<std::size_t>(pc)] = PaletteShade(index) == shade
+                                                 ? palette[static_cast<std::size_t>(pc)]
+                                                 : "2;" + std::to_string(Red(shade)) + ';' +
+                                                       std::to_string(Green(shade)) + ';' +
+                                                       std::to_string(Blue(shade));
     }
   }
 };

@@ -149,7 +149,7 @@ class InputDecoder {
   std::uint8_t shapeReportDigit_ = 0;
   bool shapeReportEsc_ = false;  // an ESC inside it: a backslash next ends it
   std::optional<std::pair<int, int>> cursorReport_;
-  bool pasteOpened_ = false;        // CSI 200~ was just read
-  std::string pasteBytes_;          // the paste's bytes as sent
+  bool pasteOpened_ = false;         // CSI 200~ was just read
+  std::string pasteBytes_;           // the paste's bytes as sent
   std::size_t pasteEndMatched_ = 0;  // bytes of CSI 201~ matched so far
 };

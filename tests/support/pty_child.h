@@ -145,7 +145,8 @@ class PtyChild {
     if (count <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(count));
     // Requests are answered in the order they came, as a terminal does.
-    for (std::size_t at; (at = output_.find("\x1b[>c", attributesAnswered_)) != std::string::npos;) {
+    for (std::size_t at;
+         (at = output_.find("\x1b[>c", attributesAnswered_)) != std::string::npos;) {
       attributesAnswered_ = at + 4;
       if (!attributesAnswer_.empty()) Send(attributesAnswer_);
     }

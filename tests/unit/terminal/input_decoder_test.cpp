@@ -315,7 +315,7 @@ TEST(InputDecoder, BracketedPasteIsOneTextWithItsLineEndsAsBlanks) {
     std::string bytes, text;
   } cases[] = {
       {"\x1b[200~first\r\nsecond\nthird\rfourth\x1b[201~", "first second third fourth"},
-      {"\x1b[200~a\tb\x01\x7f\x1b c\x1b[201~", "a b c"},     // tab a blank, controls dropped
+      {"\x1b[200~a\tb\x01\x7f\x1b c\x1b[201~", "a b c"},            // tab a blank, controls dropped
       {"\x1b[200~caf\xc3\xa9 \xe2\x82\xac\x1b[201~", "caf\x82 ?"},  // é in code page 437; € lacks
       {"\x1b[200~\x1b[20x\x1b[201~", "[20x"},  // the start of an end marker, its ESC dropped
       {"\x1b[200~\r\n\x1b[201~", " "},

@@ -155,8 +155,10 @@ TEST(TerminalConsole, WhatTheTerminalAnsweredDecidesWhatItIsSent) {
        "xterm", true, "48;2;170;170;170"},
       {"xterm with 256 colours", "\x1b[>41;390;0c", "\x1bP1$r0;38;5;16m\x1b\\", nullptr, "xterm",
        true, "48;5;248"},
-      {"tmux: no rendition report", "\x1b[>84;0;0c", "", nullptr, "tmux-256color", true, "48;5;248"},
-      {"pyte: the primary attributes", "\x1b[?6c", "", nullptr, "xterm-256color", false, "48;5;248"},
+      {"tmux: no rendition report", "\x1b[>84;0;0c", "", nullptr, "tmux-256color", true,
+       "48;5;248"},
+      {"pyte: the primary attributes", "\x1b[?6c", "", nullptr, "xterm-256color", false,
+       "48;5;248"},
       {"COLORTERM says direct", "", "", "truecolor", "vt220", false, "48;2;170;170;170"},
       {"a VT100 with nothing to say", "", "", nullptr, "vt100", false, "\x1b[30;47m"},
   };

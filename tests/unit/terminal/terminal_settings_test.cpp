@@ -106,7 +106,7 @@ TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour)
       {"\x1b[1;2R", false, SgrColourReport::NotAnswered},                // the Linux console
       {"\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},  // xterm
       {"\x1bP1$r38;2;1;2;3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},
-      {"\x1bP1$r38:2:1:2:3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},     // libvterm
+      {"\x1bP1$r38:2:1:2:3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},  // libvterm
       {"\x1bP1$r0;38;5;16m\x1b\\\x1b[1;2R", false, SgrColourReport::Palette},
       {"\x1bP1$r0m\x1b\\\x1b[1;2R", false, SgrColourReport::Dropped},
       {"\x1bP1$r48;2;1;2;3m\x1b\\\x1b[1;2R", false, SgrColourReport::Dropped},
@@ -122,7 +122,8 @@ TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour)
   }
   // The second exchange adds its reports; a key typed meanwhile is kept.
   ProbeAnswers first = ParseProbeAnswers("\x1b[>41;390;0c\x1b[1;2R");
-  MergeSecondProbe(first, ParseProbeAnswers("\x1bP1$r38:2::1:2:3m\x1b\\\x1bP1$r4 q\x1b\\k\x1b[1;3R"));
+  MergeSecondProbe(first,
+                   ParseProbeAnswers("\x1bP1$r38:2::1:2:3m\x1b\\\x1bP1$r4 q\x1b\\k\x1b[1;3R"));
   EXPECT_TRUE(first.xtermLike);
   EXPECT_TRUE(first.utf8);  // the second exchange's position says nothing about it
   EXPECT_EQ(first.cursorShape, 4);
