@@ -130,6 +130,38 @@ constexpr std::array<TildeEntry, 28> TildeKeys = {{
     {34, {PcKeys::FunctionKey(10), Modifier::Shift}},
 }};
 
+// The character at `at` of a paste (advanced past it): UTF-8, or Latin-1 from a terminal that is
+// not UTF-8; U+FFFD for a byte that starts no character.
+char32_t NextPastedCharacter(std::string_view bytes, std::size_t& at, bool eightBit) {
+  const auto lead = static_cast<std::uint8_t>(bytes[at++]);
+  if (lead < 0x80 || eightBit) return lead;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || at + length - 1 > bytes.size()) return 0xFFFD;
+  char32_t value = lead & (0x7Fu >> length);
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  at += length - 1;
+  return value;
+}
+
+// Appends a pasted character to the text in code page 437: a line end (CR, LF or CR LF) or a tab
+// is one blank, other control codes are dropped, and a character the code page lacks shows as ?.
+void AppendPasted(std::string& text, char32_t value, bool& afterCr) {
+  const bool lineFeedOfCrLf = value == '\n' && afterCr;
+  afterCr = value == '\r';
+  if (value == '\r' || value == '\t' || (value == '\n' && !lineFeedOfCrLf)) {
+    text += ' ';
+  } else if (value >= 0x20 && value < 0x7F) {
+    text += static_cast<char>(value);
+  } else if (value >= 0xA0) {
+    const auto code = UnicodeToCp437(value);
+    text += static_cast<char>(code && *code >= 0x80 ? *code : '?');
+  }
+}
+
 std::optional<TildeKey> KeyForTildeNumber(int number) {
   if (const TildeEntry* entry = FindEntry(TildeKeys, number)) return entry->key;
   return std::nullopt;
@@ -411,36 +443,7 @@ void InputDecoder::EmitPaste() {
   const std::string_view bytes = pasteBytes_;
   bool afterCr = false;
   for (std::size_t at = 0; at < bytes.size() && input.text.size() < MaxPasteCharacters;) {
-    const auto lead = static_cast<std::uint8_t>(bytes[at]);
-    char32_t value = lead;
-    std::size_t length = 1;
-    if (lead >= 0x80 && !eightBit_) {
-      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      value = lead & (lead >= 0xF0 ? 0x07u : lead >= 0xE0 ? 0x0Fu : 0x1Fu);
-      bool valid = lead >= 0xC2 && lead <= 0xF4 && at + length <= bytes.size();
-      for (std::size_t i = 1; valid && i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(bytes[at + i]);
-        valid = (next & 0xC0) == 0x80;
-        value = (value << 6) | (next & 0x3Fu);
-      }
-      if (!valid) {
-        length = 1;
-        value = 0xFFFD;  // a broken character
-      }
-    }
-    at += length;
-    // A line end (CR, LF or CR LF) or a tab is one blank; other control codes are dropped.
-    const bool lineFeedOfCrLf = value == '\n' && afterCr;
-    afterCr = value == '\r';
-    if (value == '\r' || value == '\t' || (value == '\n' && !lineFeedOfCrLf)) {
-      input.text += ' ';
-    } else if (value >= 0x20 && value < 0x7F) {
-      input.text += static_cast<char>(value);
-    } else if (value >= 0xA0) {
-      // Characters the code page lacks show that something was there.
-      const auto code = UnicodeToCp437(value);
-      input.text += static_cast<char>(code && *code >= 0x80 ? *code : '?');
-    }
+    AppendPasted(input.text, NextPastedCharacter(bytes, at, eightBit_), afterCr);
   }
   pasteBytes_.clear();
   if (!input.text.empty()) decoded_.push_back(std::move(input));
@@ -589,7 +592,7 @@ void InputDecoder::DispatchCsi(std::uint8_t final) {
     case '~':
       if (p.At(0) == 200 || p.At(0) == 201) {
         EmitPrefixAsEsc();  // bracketed paste markers: the text follows the first
-        pasteOpened_ = p.At(0) == 200 && p.count == 1;
+        pasteOpened_ = p.At(0) == 200;
       } else if (p.At(0) == 27 && p.count == 3) {
         DispatchCodeWithModifiers(p.At(2), Modifiers(p.At(1)));
       } else if (p.count <= 2) {
