@@ -155,6 +155,8 @@ TEST(TerminalConsole, WhatTheTerminalAnsweredDecidesWhatItIsSent) {
        "xterm", true, "48;2;170;170;170"},
       {"xterm with 256 colours", "\x1b[>41;390;0c", "\x1bP1$r0;38;5;16m\x1b\\", nullptr, "xterm",
        true, "48;5;248"},
+      {"an xterm with TERM=linux", "\x1b[>41;390;0c", "\x1bP1$r0;38:2::1:2:3m\x1b\\", nullptr,
+       "linux", true, "48;2;170;170;170"},
       {"tmux: no rendition report", "\x1b[>84;0;0c", "", nullptr, "tmux-256color", true,
        "48;5;248"},
       {"pyte: the primary attributes", "\x1b[?6c", "", nullptr, "xterm-256color", false,
