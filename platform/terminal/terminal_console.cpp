@@ -197,17 +197,18 @@ void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
     return;
   }
   // Only the notice is shown: keys and presses would act on a screen the user cannot see. Esc and
-  // Ctrl+C leave the program, as its Cancel would; every other key is dropped (kept, it would act
-  // on the screen once it is back), a press on the notice is no press at all, and the pointer
-  // still moves.
+  // Ctrl+C leave the program, as its Cancel would; every other key and a paste are dropped (kept,
+  // they would act on the screen once it is back), a press on the notice is no press at all, and
+  // the pointer still moves.
   decoded_.clear();
   decoder_.Take(decoded_);
   for (ConsoleInput& input : decoded_) {
-    if (input.kind == ConsoleInput::Kind::Key) {
-      if (input.key.character == 27 || input.key.character == 3) leaveRequested_ = true;
-    } else {
+    if (input.kind == ConsoleInput::Kind::Mouse) {
       input.mouse.buttons = 0;
       out.push_back(input);
+    } else if (input.kind == ConsoleInput::Kind::Key &&
+               (input.key.character == 27 || input.key.character == 3)) {
+      leaveRequested_ = true;
     }
   }
 }

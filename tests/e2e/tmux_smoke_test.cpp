@@ -20,7 +20,9 @@ class TmuxSession {
   explicit TmuxSession(const std::string& directory)
       : directory_(directory), socket_(directory + "/tmux.sock") {
     std::ofstream config(directory + "/tmux.conf");
-    config << "set -g status off\nset -g remain-on-exit on\n";
+    // The pane's TERM is fixed, so that what the programs choose from it is known.
+    config
+        << "set -g status off\nset -g remain-on-exit on\nset -g default-terminal tmux-256color\n";
   }
   ~TmuxSession() { Run("kill-server"); }
 

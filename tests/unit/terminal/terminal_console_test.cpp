@@ -355,6 +355,8 @@ void EchoInputUntilAskedToEnd() {
       if (in.kind == ConsoleInput::Kind::Key) {
         seen = std::string("<key ") + static_cast<char>(in.key.character) + ">";
         video.Poke(VideoMemory::CellOffset(0, 24), in.key.character == 'z' ? 'Z' : ' ');
+      } else if (in.kind == ConsoleInput::Kind::Paste) {
+        seen = "<paste " + in.text + ">";
       } else {
         seen = "<mouse " + std::to_string(in.mouse.column) + " " +
                std::to_string(in.mouse.buttons) + ">";
@@ -405,7 +407,7 @@ TEST(TerminalConsole, AtTheNoticeKeysAreDroppedAndEscOrCtrlCLeaves) {
     std::size_t before = child.output().size();
     child.Resize(60, 20);
     ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 1", before));
-    child.Send("a\x1b[<0;5;5M\x1b[<35;7;5M");
+    child.Send("a\x1b[200~pasted\x1b[201~\x1b[<0;5;5M\x1b[<35;7;5M");
     ASSERT_TRUE(child.WaitFor("<mouse 6 0>", before));
     EXPECT_EQ(child.output().find("<mouse 4 1>", before), std::string::npos) << child.output();
 
@@ -415,6 +417,7 @@ TEST(TerminalConsole, AtTheNoticeKeysAreDroppedAndEscOrCtrlCLeaves) {
     ASSERT_TRUE(child.WaitFor("<key b>", before));
     ASSERT_TRUE(child.WaitFor("<mouse 4 1>", before));
     EXPECT_EQ(child.output().find("<key a>", before), std::string::npos) << child.output();
+    EXPECT_EQ(child.output().find("<paste", before), std::string::npos) << child.output();
 
     before = child.output().size();
     child.Resize(60, 20);
