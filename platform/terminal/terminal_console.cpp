@@ -64,8 +64,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   console->linuxConsole_ = console->tty_.LinuxConsole();
   console->presenter_.SetLinuxConsole(console->linuxConsole_);
   console->presenter_.SetSynchronizedOutput(answers.xtermLike);
-  console->presenter_.SetColourDepth(ChooseColourDepth(
-      std::getenv("COLORTERM"), std::getenv("TERM"), answers.sgrColours, console->linuxConsole_));
+  const char* colorterm =
+      HeedsColorTerm(std::getenv("STY"), std::getenv("TMUX")) ? std::getenv("COLORTERM") : nullptr;
+  console->presenter_.SetColourDepth(ChooseColourDepth(colorterm, std::getenv("TERM"),
+                                                       answers.sgrColours, console->linuxConsole_));
   console->presenter_.SetEightBitOutput(!answers.utf8);
   console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();

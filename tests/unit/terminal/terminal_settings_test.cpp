@@ -73,6 +73,14 @@ TEST(TerminalSettings, OnlyGnuScreenErasesInItsDefaultColours) {
   EXPECT_TRUE(ErasesInPenColours("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
 }
 
+// GNU screen keeps the COLORTERM of the terminal outside it, and shows no direct colour.
+TEST(TerminalSettings, ColorTermIsNotHeededUnderGnuScreen) {
+  EXPECT_TRUE(HeedsColorTerm(nullptr, nullptr));
+  EXPECT_TRUE(HeedsColorTerm(nullptr, "/tmp/tmux-0/default,1,0"));
+  EXPECT_FALSE(HeedsColorTerm("1234.pts-0.host", nullptr));
+  EXPECT_TRUE(HeedsColorTerm("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
+}
+
 // With both variables set, the nearer of the two processes among the program's ancestors is the
 // terminal: screen started inside tmux, or tmux inside screen.
 TEST(TerminalSettings, TheNearerOfScreenAndTmuxIsTheTerminal) {
