@@ -1,6 +1,8 @@
 // The controlling terminal taken over for a full-screen program: raw mode, the alternate screen,
-// autowrap off and mouse reporting, entered together and left in reverse order. Whatever way the
-// program ends, the terminal is given back as it was (the signal side is in signals.h).
+// autowrap off, bracketed paste and mouse reporting, entered together and left in reverse order,
+// and Alt as an Esc prefix (xterm's mode 1036) where the probe found an xterm-like terminal.
+// Whatever way the program ends, the terminal is given back as it was (the signal side is in
+// signals.h).
 #pragma once
 
 #include <string>
