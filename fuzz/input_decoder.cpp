@@ -27,6 +27,13 @@ void CheckOutput(InputDecoder& decoder, int columns, int rows) {
       Check(in.key.character != 0 || in.key.scan != 0);
       Check((in.key.shift & ~0x0Fu) == 0);
       Check((in.key.shift & ShiftFlag::RightShift) == 0);
+    } else if (in.kind == ConsoleInput::Kind::Paste) {
+      // A paste is text in the code page: some, not too much, and no control codes.
+      Check(!in.text.empty() && in.text.size() <= InputDecoder::MaxPasteCharacters);
+      for (const char c : in.text) {
+        const auto code = static_cast<unsigned char>(c);
+        Check(code >= 0x20 && code != 0x7F);
+      }
     } else {
       Check(in.kind == ConsoleInput::Kind::Mouse);
       Check(in.mouse.column >= 0 && in.mouse.column < columns);
@@ -68,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       decoder.Feed(bytes, length, now);
     }
     const int wait = decoder.MsUntilTimeout(now);
-    Check(wait >= -1 && wait <= std::max(escDelay, InputDecoder::SequenceTimeoutMs));
+    Check(wait >= -1 && wait <= std::max({escDelay, InputDecoder::SequenceTimeoutMs,
+                                          InputDecoder::PasteTimeoutMs}));
     CheckOutput(decoder, columns, rows);
   }
   // Far in the future nothing may still be pending.

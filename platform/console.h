@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -27,11 +28,14 @@ struct MouseReport {
   std::uint8_t shift = 0;    // ShiftFlag bits the terminal reported with it
 };
 
+// A key, a mouse report, or a paste: text the terminal pasted as one piece (code page 437, its
+// line ends and tabs made blanks, no other control codes), for the keyboard to deliver as one key.
 struct ConsoleInput {
-  enum class Kind : std::uint8_t { Key, Mouse };
+  enum class Kind : std::uint8_t { Key, Mouse, Paste };
   Kind kind = Kind::Key;
   KeyStroke key;
   MouseReport mouse;
+  std::string text;
 };
 
 // The pointer as the mouse driver shows it: the presenter inverts the attribute of that cell.
@@ -62,4 +66,7 @@ class Console {
   // A signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that asked the program to end, 0 when none; the
   // program then ends through its normal exit path.
   virtual int TerminationSignal() const { return 0; }
+  // The user asked to leave the program where only the console could hear it (a notice standing
+  // in for the screen): the program ends as its Cancel would, with status 0.
+  virtual bool LeaveRequested() const { return false; }
 };

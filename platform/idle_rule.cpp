@@ -10,6 +10,7 @@ bool IdleRule::TakeInput(int timeoutMs) {
   console_.Poll(scratch_, timeoutMs);
   // Unwinds to main, which gives the terminal back and ends by the signal.
   if (const int signal = console_.TerminationSignal()) throw ProgramTerminated{signal};
+  if (console_.LeaveRequested()) throw ProgramExit{};
   for (const ConsoleInput& input : scratch_) devices_.Deliver(input);
   if (scratch_.empty()) return false;
   // Input: the tick starts again, and the next query that finds nothing is the first look after

@@ -1,5 +1,9 @@
 #include "platform/keyboard.h"
 
+#include <utility>
+
+#include "platform/pc_keys.h"
+
 void KeyboardBuffer::Interrupt16(Registers& r) {
   switch (r.ah()) {
     case 0x00:
@@ -29,6 +33,13 @@ KeyStroke KeyboardBuffer::ReadKey() {
   KeyStroke key = keys_.front();
   keys_.pop_front();
   lastShift_ = key.shift;
+  // The text of the paste this key stands for stays until the next key is read; any other key
+  // drops that of a paste read before it.
+  readPaste_.clear();
+  if (key.character == 0 && key.scan == PcKeys::PasteScan && !pastes_.empty()) {
+    readPaste_ = std::move(pastes_.front());
+    pastes_.pop_front();
+  }
   return key;
 }
 
@@ -45,5 +56,17 @@ std::uint8_t KeyboardBuffer::ReadShiftFlags() {
 }
 
 void KeyboardBuffer::Push(const KeyStroke& key) {
+  // A paste key comes only with its text (PushPaste).
+  if (key.character == 0 && key.scan == PcKeys::PasteScan) return;
   if (keys_.size() < Capacity) keys_.push_back(key);
+}
+
+void KeyboardBuffer::PushPaste(std::string text) {
+  if (keys_.size() >= Capacity || pastes_.size() >= MaxPastes) return;
+  keys_.push_back(KeyStroke{0, PcKeys::PasteScan, 0});
+  pastes_.push_back(std::move(text));
+}
+
+std::string KeyboardBuffer::TakePastedText() {
+  return std::exchange(readPaste_, std::string());
 }

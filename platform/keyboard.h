@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/idle_rule.h"
@@ -37,12 +38,25 @@ class KeyboardBuffer {
 
   // A key from the console.
   void Push(const KeyStroke& key);
+  // A paste from the console: one key, PcKeys::PasteScan, whose text the reader of that key takes
+  // with TakePastedText; a reader that has no use for it leaves it, and it is dropped with the
+  // next key read.
+  void PushPaste(std::string text);
+  // The text of the paste key read last, once; empty when the key read last was another.
+  std::string TakePastedText();
   // The mouse driver took a report with these shift flags.
   void NoteShift(std::uint8_t shift) { lastShift_ = shift; }
-  void Clear() { keys_.clear(); }
+  void Clear() {
+    keys_.clear();
+    pastes_.clear();
+  }
 
  private:
   IdleRule& idle_;
   std::deque<KeyStroke> keys_;
   std::uint8_t lastShift_ = 0;
+  // The texts of the paste keys in the buffer, in order, and of the one read last.
+  static constexpr std::size_t MaxPastes = 16;
+  std::deque<std::string> pastes_;
+  std::string readPaste_;
 };

@@ -84,6 +84,7 @@ void Pc::Present() {
 void Pc::EndIfTerminated() const {
   // Unwinds to main, which gives the terminal back and ends by the signal.
   if (int signal = console.TerminationSignal()) throw ProgramTerminated{signal};
+  if (console.LeaveRequested()) throw ProgramExit{};
 }
 
 void Pc::PresentIfDue() {
@@ -106,6 +107,8 @@ void Pc::Show() {
 void Pc::Deliver(const ConsoleInput& input) {
   if (input.kind == ConsoleInput::Kind::Key) {
     keyboard.Push(input.key);
+  } else if (input.kind == ConsoleInput::Kind::Paste) {
+    keyboard.PushPaste(input.text);
   } else {
     mouse.Push(input.mouse);
   }

@@ -67,17 +67,27 @@ std::optional<KeyStroke> ForAscii(std::uint8_t byte);
 // and keys without a scan code (characters typed as Unicode), which keep theirs.
 KeyStroke WithAlt(KeyStroke key);
 
-// Esc, Alt+Esc and Shift+Tab.
+// Esc, Alt+Esc, Shift+Tab and Alt+Tab.
 constexpr KeyStroke Escape{27, 1, 0};
 constexpr KeyStroke AltEscape{0, 1, ShiftFlag::Alt};
 constexpr KeyStroke BackTab{0, 15, ShiftFlag::LeftShift};
+constexpr KeyStroke AltTab{0, 165, ShiftFlag::Alt};
+
+// Extended keys that no PC keyboard sends, for what a terminal has and a PC keyboard lacks: the
+// mouse wheel turned one step, and a paste (its text is the keyboard's, see KeyboardBuffer).
+// Code that does not know them ignores them, as it ignores any extended key it has no use for.
+constexpr std::uint8_t WheelUpScan = 0xF8, WheelDownScan = 0xF9, PasteScan = 0xFA;
+constexpr KeyStroke WheelUp{0, WheelUpScan, 0};
+constexpr KeyStroke WheelDown{0, WheelDownScan, 0};
 
 }  // namespace PcKeys
 
 // Scan codes by name, for code that reads or scripts single keys.
 namespace Scan {
 constexpr std::uint8_t Esc = PcKeys::Escape.scan, Backspace = 14, Tab = 15,
-                       ShiftTab = PcKeys::BackTab.scan, Enter = 28, Space = 57;
+                       ShiftTab = PcKeys::BackTab.scan, Enter = 28, Space = 57,
+                       AltTab = PcKeys::AltTab.scan, WheelUp = PcKeys::WheelUpScan,
+                       WheelDown = PcKeys::WheelDownScan, Paste = PcKeys::PasteScan;
 constexpr std::uint8_t F1 = PcKeys::FunctionKey(1).plain, F2 = PcKeys::FunctionKey(2).plain,
                        F3 = PcKeys::FunctionKey(3).plain, F4 = PcKeys::FunctionKey(4).plain,
                        F5 = PcKeys::FunctionKey(5).plain, F6 = PcKeys::FunctionKey(6).plain,

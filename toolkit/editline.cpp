@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
+#include "toolkit/pc_calls.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
 
@@ -14,7 +16,7 @@ constexpr std::uint8_t Backspace = 8, Tab = 9, Enter = 13, Esc = 27;
 }
 namespace ScanKey {
 constexpr std::uint8_t ShiftTab = 15, Home = 71, Left = 75, Right = 77, End = 79, Insert = 82,
-                       Delete = 83;
+                       Delete = 83, Paste = Scan::Paste;
 }
 
 // The cursor may stand one place past the longest text, never further: text positions stay
@@ -66,12 +68,13 @@ void EndAtFieldStart(Context& cx, const Field& f) {
   cx.pc.crt.GotoXY(f.x + 1, f.y);
 }
 
-// Sets Full and rings the bell when it is.
-void WidthCheck(Context& cx, EditLine& e, const EditText& text, const Field& f, bool forRight) {
+// Sets Full and rings the bell when it is (unless told to be quiet).
+void WidthCheck(Context& cx, EditLine& e, const EditText& text, const Field& f, bool forRight,
+                bool ring = true) {
   int n = static_cast<int>(text.size());
   e.Full = n >= f.width - 1 || e.CursorColumn >= f.width;
   if (e.CursorColumn < f.width && (cx.system.Overwrite || forRight)) e.Full = false;
-  if (e.Full) Bell(cx);
+  if (e.Full && ring) Bell(cx);
 }
 
 void StartMark(EditLine& e, bool shift) {
@@ -81,6 +84,8 @@ void StartMark(EditLine& e, bool shift) {
 void ExtendMark(EditLine& e, bool shift) {
   if (shift && e.MarkStart != 0) e.MarkEnd = static_cast<std::uint16_t>(Position(e));
 }
+
+void PasteText(Context& cx, EditLine& e, EditText& text, const Field& f);
 
 void HandleExtendedKey(Context& cx, EditLine& e, EditText& text, const Field& f, std::uint8_t key,
                        bool& endNow) {
@@ -125,6 +130,9 @@ void HandleExtendedKey(Context& cx, EditLine& e, EditText& text, const Field& f,
       StartMark(e, shift);
       ExtendMark(e, shift);
       break;
+    case ScanKey::Paste:
+      PasteText(cx, e, text, f);
+      break;
     case ScanKey::Right:
       e.Fresh = false;
       if (e.LimitToWidth) WidthCheck(cx, e, text, f, true);
@@ -158,6 +166,25 @@ void TypeCharacter(Context& cx, EditLine& e, EditText& text, const Field& f, cha
   s.insert(at, 1, c);
   // A full text drops its last character; the assignment cuts to the capacity.
   text = s;
+}
+
+// A paste goes in as its characters typed one by one, up to the field's limit (its width where
+// the line is limited to it, else the text's capacity); one bell says that it was cut.
+void PasteText(Context& cx, EditLine& e, EditText& text, const Field& f) {
+  const std::string pasted = PcCall::TakePastedText(cx.pc);
+  bool cut = false;
+  for (const char c : pasted) {
+    if (!e.Fresh && e.LimitToWidth) WidthCheck(cx, e, text, f, false, false);
+    const bool replaces = cx.system.Overwrite && Position(e) <= static_cast<int>(text.size());
+    if ((!e.Fresh && e.LimitToWidth && e.Full) ||
+        Position(e) > static_cast<int>(EditTextCapacity) ||
+        (!e.Fresh && !replaces && text.size() >= EditTextCapacity)) {
+      cut = true;
+      break;
+    }
+    TypeCharacter(cx, e, text, f, c);
+  }
+  if (cut) Bell(cx);
 }
 
 void HandlePlainKey(Context& cx, EditLine& e, EditText& text, const Field& f, std::uint8_t key,

@@ -25,6 +25,10 @@ KeyCode ReadKey(Pc& pc) {
   return {r.al(), r.ah()};
 }
 
+std::string TakePastedText(Pc& pc) {
+  return pc.keyboard.TakePastedText();
+}
+
 bool KeyWaiting(Pc& pc) {
   return !Call(pc, KeyboardInt, 0x0100).zero;
 }

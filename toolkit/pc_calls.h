@@ -11,10 +11,13 @@
 //   pc.dos     the runtime's file and directory calls;
 //   pc.mouse   the pointer's drawn position (X, Y), which function 3 would report only by taking
 //              the next queued report;
-//   pc.console Bell, the terminal's own bell.
+//   pc.console Bell, the terminal's own bell;
+//   pc.keyboard the text of a paste, which the paste key (Scan::Paste) read last stands for and
+//              which no int 16h function carries.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pc.h"
 
@@ -28,6 +31,9 @@ struct KeyCode {
 KeyCode ReadKey(Pc& pc);          // 00h: waits for a key and takes it
 bool KeyWaiting(Pc& pc);          // 01h: a key is waiting (it stays in the buffer)
 std::uint8_t ShiftFlags(Pc& pc);  // 02h: the ShiftFlag bits
+// The text of the paste key just read (code page 437, no control codes), once; empty after any
+// other key.
+std::string TakePastedText(Pc& pc);
 
 // Video BIOS (int 10h).
 void SetCursorShape(Pc& pc, std::uint8_t startLine, std::uint8_t endLine);  // 01h

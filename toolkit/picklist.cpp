@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/pc_keys.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/listsearch.h"
@@ -24,7 +25,7 @@ constexpr std::uint8_t FirstPrintable = 32, LastPrintable = 126;
 namespace ScanKeys {
 constexpr std::uint8_t Up = 72, Down = 80, PgUp = 73, PgDn = 81, Home = 71, End = 79, Left = 75,
                        Right = 77, CtrlLeft = 115, CtrlRight = 116, F1 = 59, F7 = 65, F10 = 68,
-                       ShiftF7 = 90;
+                       ShiftF7 = 90, WheelUp = Scan::WheelUp, WheelDown = Scan::WheelDown;
 }  // namespace ScanKeys
 
 constexpr char Cp(unsigned code) {
@@ -247,9 +248,12 @@ void HandleCharacter(Context& cx, PickList& list) {
 void HandleScanCode(Context& cx, PickList& list) {
   using namespace ScanKeys;
   switch (list.Key) {
+    // The wheel moves by lines, as the arrow marks do.
+    case WheelUp:
     case Up:
       if (list.Current > 0) StepUp(cx, list);
       break;
+    case WheelDown:
     case Down:
       list.MatchColumn = 0;
       if (list.Current < list.Count - 1) StepDown(cx, list);

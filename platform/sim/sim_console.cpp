@@ -24,6 +24,13 @@ SimConsole& SimConsole::Key(KeyStroke key) {
   return Append(step);
 }
 
+SimConsole& SimConsole::Paste(std::string_view text) {
+  ScriptStep step;
+  step.input.kind = ConsoleInput::Kind::Paste;
+  step.input.text = text;
+  return Append(step);
+}
+
 SimConsole& SimConsole::Key(std::uint8_t scan, std::uint8_t shift) {
   return Key(KeyStroke{0, scan, shift});
 }
@@ -111,7 +118,7 @@ bool SimConsole::Deliver(std::vector<ConsoleInput>& out) {
     ScriptStep& step = script_.front();
     if (step.kind == ScriptStep::Kind::Input) {
       // Mouse reports do not reach a program whose console has no mouse.
-      if (step.input.kind == ConsoleInput::Kind::Key || mouse_) {
+      if (step.input.kind != ConsoleInput::Kind::Mouse || mouse_) {
         out.push_back(step.input);
         delivered = true;
       }

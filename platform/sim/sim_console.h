@@ -40,6 +40,8 @@ class SimConsole : public Console {
   SimConsole& Key(std::uint8_t scan, std::uint8_t shift = 0);
   // Any key exactly as given.
   SimConsole& Key(KeyStroke key);
+  // A paste of code page 437 text, as the terminal console delivers one.
+  SimConsole& Paste(std::string_view text);
   SimConsole& Enter() { return Type("\r"); }
   SimConsole& Esc() { return Type("\x1b"); }
   SimConsole& Tab() { return Type("\t"); }

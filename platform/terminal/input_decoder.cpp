@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <string_view>
 
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
@@ -129,6 +130,38 @@ constexpr std::array<TildeEntry, 28> TildeKeys = {{
     {34, {PcKeys::FunctionKey(10), Modifier::Shift}},
 }};
 
+// The character at `at` of a paste (advanced past it): UTF-8, or Latin-1 from a terminal that is
+// not UTF-8; U+FFFD for a byte that starts no character.
+char32_t NextPastedCharacter(std::string_view bytes, std::size_t& at, bool eightBit) {
+  const auto lead = static_cast<std::uint8_t>(bytes[at++]);
+  if (lead < 0x80 || eightBit) return lead;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (lead < 0xC2 || lead > 0xF4 || at + length - 1 > bytes.size()) return 0xFFFD;
+  char32_t value = lead & (0x7Fu >> length);
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  at += length - 1;
+  return value;
+}
+
+// Appends a pasted character to the text in code page 437: a line end (CR, LF or CR LF) or a tab
+// is one blank, other control codes are dropped, and a character the code page lacks shows as ?.
+void AppendPasted(std::string& text, char32_t value, bool& afterCr) {
+  const bool lineFeedOfCrLf = value == '\n' && afterCr;
+  afterCr = value == '\r';
+  if (value == '\r' || value == '\t' || (value == '\n' && !lineFeedOfCrLf)) {
+    text += ' ';
+  } else if (value >= 0x20 && value < 0x7F) {
+    text += static_cast<char>(value);
+  } else if (value >= 0xA0) {
+    const auto code = UnicodeToCp437(value);
+    text += static_cast<char>(code && *code >= 0x80 ? *code : '?');
+  }
+}
+
 std::optional<TildeKey> KeyForTildeNumber(int number) {
   if (const TildeEntry* entry = FindEntry(TildeKeys, number)) return entry->key;
   return std::nullopt;
@@ -162,8 +195,10 @@ void InputDecoder::Feed(const char* bytes, std::size_t count, std::uint64_t nowM
   if (count == 0) return;
   for (std::size_t i = 0; i < count; ++i) Step(static_cast<std::uint8_t>(bytes[i]));
   if (state_ != State::Ground) {
-    deadline_ = nowMs + static_cast<std::uint64_t>(state_ == State::Escape ? escDelayMs_
-                                                                           : SequenceTimeoutMs);
+    const int timeoutMs = state_ == State::Escape  ? escDelayMs_
+                          : state_ == State::Paste ? PasteTimeoutMs
+                                                   : SequenceTimeoutMs;
+    deadline_ = nowMs + static_cast<std::uint64_t>(timeoutMs);
   }
 }
 
@@ -223,6 +258,9 @@ void InputDecoder::Step(std::uint8_t byte) {
     case State::ShapeReport:
       StepShapeReport(byte);
       break;
+    case State::Paste:
+      StepPaste(byte);
+      break;
   }
 }
 
@@ -265,8 +303,13 @@ void InputDecoder::StepEscape(std::uint8_t byte) {
     StartUtf8(byte);
     return;
   }
-  // ESC TAB is how the Linux console sends Shift+Tab.
-  EmitKey(byte == '\t' ? PcKeys::BackTab : PcKeys::WithAlt(*PcKeys::ForAscii(byte)));
+  if (byte == '\t') {
+    // Alt+Tab, a key of its own: the Linux console sends Shift+Tab so too, and says which it was
+    // by the shift state it reports.
+    EmitKey((heldModifiers_ & Modifier::Shift) != 0 ? PcKeys::BackTab : PcKeys::AltTab);
+  } else {
+    EmitKey(PcKeys::WithAlt(*PcKeys::ForAscii(byte)));
+  }
   Reset();
 }
 
@@ -299,6 +342,11 @@ void InputDecoder::StepCsi(std::uint8_t byte) {
   } else if (IsFinalByte(byte) || rxvtShiftFinal) {
     DispatchCsi(byte);
     Reset();
+    if (std::exchange(pasteOpened_, false)) {
+      state_ = State::Paste;
+      pasteBytes_.clear();
+      pasteEndMatched_ = 0;
+    }
   } else {
     // A control byte or a non-ASCII byte breaks the sequence: drop it and take the byte afresh.
     // (That byte was no part of it: ESC [ alone still counts as Alt+[.)
@@ -364,9 +412,41 @@ void InputDecoder::StepShapeReport(std::uint8_t byte) {
   const bool ends = byte == 0x07 || (shapeReportEsc_ && byte == '\\');
   shapeReportEsc_ = byte == Esc;
   if (ends || shapeReportLength_ > Longest) {
-    shapeReportsExpected_ = 0;
+    --shapeReportsExpected_;
     Reset();
   }
+}
+
+// Inside a paste: everything up to CSI 201~ is its text.
+void InputDecoder::StepPaste(std::uint8_t byte) {
+  static constexpr std::string_view End = "\x1b[201~";
+  // Bytes past what any paste keeps are not stored; the end is still looked for.
+  constexpr std::size_t MaxBytes = MaxPasteCharacters * 4;
+  if (static_cast<char>(byte) == End[pasteEndMatched_]) {
+    if (++pasteEndMatched_ < End.size()) return;
+    EmitPaste();
+    Reset();
+    return;
+  }
+  if (pasteBytes_.size() < MaxBytes) pasteBytes_.append(End.substr(0, pasteEndMatched_));
+  pasteEndMatched_ = 0;
+  if (byte == Esc) {
+    pasteEndMatched_ = 1;
+  } else if (pasteBytes_.size() < MaxBytes) {
+    pasteBytes_ += static_cast<char>(byte);
+  }
+}
+
+void InputDecoder::EmitPaste() {
+  ConsoleInput input;
+  input.kind = ConsoleInput::Kind::Paste;
+  const std::string_view bytes = pasteBytes_;
+  bool afterCr = false;
+  for (std::size_t at = 0; at < bytes.size() && input.text.size() < MaxPasteCharacters;) {
+    AppendPasted(input.text, NextPastedCharacter(bytes, at, eightBit_), afterCr);
+  }
+  pasteBytes_.clear();
+  if (!input.text.empty()) decoded_.push_back(std::move(input));
 }
 
 void InputDecoder::EmitShapeReportStart() {
@@ -446,6 +526,13 @@ void InputDecoder::Settle() {
     case State::ShapeReport:
       EmitShapeReportStart();
       break;
+    case State::Paste:
+      // The closing marker never came: the paste is what arrived, a part of the marker included.
+      if (pasteBytes_.size() < MaxPasteCharacters * 4) {
+        pasteBytes_.append(std::string_view("\x1b[201~").substr(0, pasteEndMatched_));
+      }
+      EmitPaste();
+      break;
     default:
       break;  // a stalled partial sequence or character is dropped
   }
@@ -504,7 +591,8 @@ void InputDecoder::DispatchCsi(std::uint8_t final) {
     }
     case '~':
       if (p.At(0) == 200 || p.At(0) == 201) {
-        EmitPrefixAsEsc();  // bracketed paste markers
+        EmitPrefixAsEsc();  // bracketed paste markers: the text follows the first
+        pasteOpened_ = p.At(0) == 200;
       } else if (p.At(0) == 27 && p.count == 3) {
         DispatchCodeWithModifiers(p.At(2), Modifiers(p.At(1)));
       } else if (p.count <= 2) {
@@ -605,7 +693,18 @@ void InputDecoder::DispatchX10Mouse() {
 }
 
 void InputDecoder::MouseEvent(int code, int x, int y, bool release) {
-  if (code & (64 | 128)) return;  // wheel and extra buttons: the PC mouse has none
+  if (code & 128) return;  // extra buttons: the PC mouse has none
+  if (code & 64) {
+    // The wheel, as keys: up and down (a horizontal wheel, 66 and 67, is no use here). It comes
+    // without modifiers, so that Alt or Ctrl with it is not taken for a hot key.
+    if ((code & 3) < 2 && !release) {
+      ConsoleInput input;
+      input.kind = ConsoleInput::Kind::Key;
+      input.key = (code & 1) == 0 ? PcKeys::WheelUp : PcKeys::WheelDown;
+      decoded_.push_back(input);
+    }
+    return;
+  }
   static constexpr std::array<std::uint8_t, 4> ButtonBits = {1, 4, 2, 0};  // left, middle, right
   const std::uint8_t bit = ButtonBits[static_cast<std::size_t>(code & 3)];
   // A button pressed beyond the PC's screen is no press on its edge cell: it and its release are

@@ -4,14 +4,17 @@
 // Forms understood: xterm and its kin (CSI and SS3 keys with modifier parameters, CSI n~), tmux and
 // screen (CSI 1~/4~, 7~/8~), rxvt (CSI a-d, SS3 a-d, the $ ^ @ finals), the Linux console (CSI
 // [A-E), xterm's modifyOtherKeys (CSI 27;m;c~) and the kitty key form (CSI c;m u), SGR and X10
-// mouse reports, UTF-8 text. ESC before a key is Alt; ESC TAB is Shift+Tab, as the Linux console
-// sends it (window managers keep Alt+Tab for themselves). Unknown sequences are swallowed whole.
+// mouse reports (the wheel as the keys PcKeys::WheelUp and WheelDown), bracketed pastes (one
+// ConsoleInput of kind Paste each), UTF-8 text. ESC before a key is Alt; ESC TAB is Alt+Tab, or
+// Shift+Tab where the Linux console, which sends both so, says Shift is held. Unknown sequences
+// are swallowed whole.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,10 +35,10 @@ class InputDecoder {
   // Ctrl+F3 or the like.
   void ExpectCursorReport();
   std::optional<std::pair<int, int>> TakeCursorReport();  // row, column (1-based)
-  // The caller asked for the cursor shape (DECRQSS) and has not had the answer: the next
-  // ESC P 1 $ r ... ESC \ (or ESC P 0 $ r ESC \) is that late answer, swallowed whole, not
-  // Alt+Shift+P and text.
-  void ExpectShapeReport() { shapeReportsExpected_ = 1; }
+  // The caller asked for status reports (DECRQSS: the cursor shape, the rendition) and has not
+  // had the answers: the next `count` ESC P 1 $ r ... ESC \ (or ESC P 0 $ r ESC \) are those
+  // late answers, swallowed whole, not Alt+Shift+P and text.
+  void ExpectShapeReport(int count = 1) { shapeReportsExpected_ = count; }
   // Modifier keys (PcKeys::Modifier bits) that the terminal reports apart from its byte sequences,
   // held with the keys fed from now on: the Linux console sends no modifier forms, but its shift
   // state can be read.
@@ -48,6 +51,11 @@ class InputDecoder {
 
   // How long a started CSI or SS3 sequence (or a UTF-8 character) waits for its next byte.
   static constexpr int SequenceTimeoutMs = 100;
+  // How long a paste waits for more of it before what came counts as all of it (a terminal that
+  // never sends the closing marker must not swallow every key after it).
+  static constexpr int PasteTimeoutMs = 1000;
+  // The longest paste kept, in characters; the rest is dropped (no field holds as much).
+  static constexpr std::size_t MaxPasteCharacters = 1024;
 
  private:
   enum class State : std::uint8_t {
@@ -58,7 +66,8 @@ class InputDecoder {
     Ss3,
     X10Mouse,
     Utf8,
-    ShapeReport
+    ShapeReport,
+    Paste
   };
 
   // Parameters of a CSI or SS3 sequence; values saturate, extra parameters mark it overlong.
@@ -84,6 +93,9 @@ class InputDecoder {
   void StepX10Mouse(std::uint8_t byte);
   void StepUtf8(std::uint8_t byte);
   void StepShapeReport(std::uint8_t byte);
+  void StepPaste(std::uint8_t byte);
+  // The paste read so far as one ConsoleInput (nothing when it holds no character).
+  void EmitPaste();
   // What ESC P and the bytes after it that matched a shape report were, when they were none.
   void EmitShapeReportStart();
   void StartUtf8(std::uint8_t lead);
@@ -137,4 +149,7 @@ class InputDecoder {
   std::uint8_t shapeReportDigit_ = 0;
   bool shapeReportEsc_ = false;  // an ESC inside it: a backslash next ends it
   std::optional<std::pair<int, int>> cursorReport_;
+  bool pasteOpened_ = false;         // CSI 200~ was just read
+  std::string pasteBytes_;           // the paste's bytes as sent
+  std::size_t pasteEndMatched_ = 0;  // bytes of CSI 201~ matched so far
 };

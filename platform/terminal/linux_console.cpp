@@ -4,14 +4,14 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/pc_keys.h"
 
-bool IsLinuxConsole() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::strcmp(term, "linux") == 0;
+bool IsLinuxConsole(int fd) {
+  // Only a virtual console answers the keyboard type request; a pty (an xterm run with TERM=linux,
+  // or the Linux console reached over ssh) does not.
+  char type = 0;
+  return fd >= 0 && ioctl(fd, KDGKBTYPE, &type) == 0;
 }
 
 unsigned LinuxConsoleModifiers(int fd) {

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-// The one check for the Linux console: TERM names it.
-bool IsLinuxConsole();
+// The one check for the Linux console: the terminal on fd is a virtual console, as the kernel
+// says (TERM can name it in any terminal).
+bool IsLinuxConsole(int fd);
 
 // The cursor shapes in the console's own form (it has no DECSCUSR), and its default shape.
 inline constexpr std::string_view LinuxCursorBlock = "\x1b[?6c";

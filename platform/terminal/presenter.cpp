@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/terminal/colour_depth.h"
 #include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/linux_console.h"
 
@@ -10,9 +11,10 @@ namespace {
 
 constexpr int Columns = VideoMemory::Columns;
 
-// PC colour numbers have blue in bit 0 and red in bit 2; ANSI numbers the other way round.
+// PC colour numbers have blue in bit 0 and red in bit 2; ANSI numbers the other way round (the
+// swap is its own inverse).
 std::int8_t AnsiColour(int pc) {
-  return static_cast<std::int8_t>((pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
+  return static_cast<std::int8_t>(PcColourOfAnsi(pc));
 }
 
 void AppendNumber(std::string& out, int value) {
@@ -24,34 +26,40 @@ void AppendParameter(std::string& out, int value) {
   AppendNumber(out, value);
 }
 
-int ForegroundCode(int colour) {
-  return colour < 0 ? 39 : colour < 8 ? 30 + colour : 82 + colour;
-}
-int BackgroundCode(int colour) {
-  return colour < 0 ? 49 : colour < 8 ? 40 + colour : 92 + colour;
-}
-
 // SGR parameters that set a style from the terminal's default rendition.
-std::string FromDefault(const Presenter::CellStyle& style) {
+std::string FromDefault(const Presenter::CellStyle& style, ColourDepth depth) {
   std::string parameters = "0";
   if (style.bold) AppendParameter(parameters, 1);
   if (style.underline) AppendParameter(parameters, 4);
   if (style.blink) AppendParameter(parameters, 5);
   if (style.reverse) AppendParameter(parameters, 7);
-  if (style.foreground >= 0) AppendParameter(parameters, ForegroundCode(style.foreground));
-  if (style.background >= 0) AppendParameter(parameters, BackgroundCode(style.background));
+  if (style.foreground >= 0) {
+    parameters += ';';
+    AppendColourParameters(parameters, depth, style.foreground, false);
+  }
+  if (style.background >= 0) {
+    parameters += ';';
+    AppendColourParameters(parameters, depth, style.background, true);
+  }
   return parameters;
 }
 
 // SGR parameters that change only what differs between two styles.
-std::string Changes(const Presenter::CellStyle& from, const Presenter::CellStyle& to) {
+std::string Changes(const Presenter::CellStyle& from, const Presenter::CellStyle& to,
+                    ColourDepth depth) {
   std::string parameters;
   if (from.bold != to.bold) AppendParameter(parameters, to.bold ? 1 : 22);
   if (from.underline != to.underline) AppendParameter(parameters, to.underline ? 4 : 24);
   if (from.blink != to.blink) AppendParameter(parameters, to.blink ? 5 : 25);
   if (from.reverse != to.reverse) AppendParameter(parameters, to.reverse ? 7 : 27);
-  if (from.foreground != to.foreground) AppendParameter(parameters, ForegroundCode(to.foreground));
-  if (from.background != to.background) AppendParameter(parameters, BackgroundCode(to.background));
+  if (from.foreground != to.foreground) {
+    if (!parameters.empty()) parameters += ';';
+    AppendColourParameters(parameters, depth, to.foreground, false);
+  }
+  if (from.background != to.background) {
+    if (!parameters.empty()) parameters += ';';
+    AppendColourParameters(parameters, depth, to.background, true);
+  }
   return parameters;
 }
 
@@ -72,7 +80,13 @@ Presenter::ShownCell Presenter::Appearance(std::uint8_t code, std::uint8_t attri
   }
   const int foreground = attribute & 7;
   const int background = (attribute >> 4) & 7;
-  if (foreground == 0 && background == 0) return ShownCell{};  // invisible
+  // Black on black hides the text, but the intensity bit keeps it, as the shadow attribute (08h)
+  // keeps the characters under a shadow on the PC.
+  if (foreground == 0 && background == 0) {
+    if ((attribute & 8) == 0) return ShownCell{};
+    cell.style.blink = bit7 && !video.brightBackgrounds;
+    return cell;
+  }
   cell.style.bold = (attribute & 8) != 0;
   cell.style.blink = bit7 && !video.brightBackgrounds;
   if (foreground == 0 && background == 7) {
@@ -139,9 +153,9 @@ void Presenter::MoveTo(std::string& out, int row, int column) {
 }
 void Presenter::SetPen(std::string& out, const CellStyle& style) {
   if (penKnown_ && pen_ == style) return;
-  std::string parameters = FromDefault(style);
+  std::string parameters = FromDefault(style, colourDepth_);
   if (penKnown_) {
-    std::string changes = Changes(pen_, style);
+    std::string changes = Changes(pen_, style, colourDepth_);
     if (changes.size() < parameters.size()) parameters = std::move(changes);
   }
   out += "\x1b[";

@@ -3,10 +3,12 @@
 //
 // Colour mode (mode byte 3): the PC colours in ANSI order (the red and blue bits swapped),
 // foregrounds 8-15 as SGR 90-97; attribute bit 7 is a bright background (SGR 100-107) while bright
-// backgrounds are on, else blink (SGR 5) over background 0-7.
+// backgrounds are on, else blink (SGR 5) over background 0-7. Where the terminal shows colours of
+// the program's choosing they go out as the PC's own shades (colour_depth.h).
 //
 // Monochrome mode (mode byte 7), as the monochrome adapter shows an attribute, without colours:
-//   foreground 0 on background 0 (00h, 08h, 80h, 88h)    invisible: a blank cell
+//   foreground 0 on background 0 (00h, 80h)              invisible: a blank cell
+//   intensity on black (08h, 88h: the shadow attribute)  normal: the characters stay
 //   foreground 0 on background 7 (70h, 78h, F0h, F8h)    reverse video
 //   foreground 1 on background 0 (01h, 09h, 81h, 89h)    underline
 //   anything else                                        normal
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal/colour_depth.h"
 #include "platform/video_memory.h"
 
 class Presenter {
@@ -58,6 +61,11 @@ class Presenter {
   // the Linux console do. GNU screen, by default, erases in the terminal's default colours: there
   // only cells in the default colours are erased, and every other blank is written out.
   void SetEraseInPenColours(bool on) { eraseInPenColours_ = on; }
+  // How colours are sent (see colour_depth.h); sixteen colours unless told.
+  void SetColourDepth(ColourDepth depth) {
+    colourDepth_ = depth;
+    fullRepaint_ = true;
+  }
   // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
   void SetEightBitOutput(bool on) { eightBit_ = on; }
   // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
@@ -143,6 +151,7 @@ class Presenter {
   bool linuxConsole_ = false;
   bool shapeSent_ = false;
   bool eightBit_ = false;
+  ColourDepth colourDepth_ = ColourDepth::Sixteen;
   bool eraseInPenColours_ = true;
   bool lineDrawing_ = false;  // the DEC line-drawing set is in G0
 

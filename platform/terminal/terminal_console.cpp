@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/terminal/colour_depth.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_settings.h"
@@ -55,8 +56,18 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   // shape is asked for first, so it is late too).
   if (!answers.complete) {
     console->decoder_.ExpectCursorReport();
-    if (!console->linuxConsole_) console->decoder_.ExpectShapeReport();
+    // The second exchange (two status reports) goes only to a terminal that answers as xterm does.
+    if (answers.xtermLike) console->decoder_.ExpectShapeReport(2);
   }
+  // What the terminal is found to be decides what it is sent; nothing is taken from its name but
+  // the colours a terminal that does not say otherwise may have.
+  console->linuxConsole_ = console->tty_.LinuxConsole();
+  console->presenter_.SetLinuxConsole(console->linuxConsole_);
+  console->presenter_.SetSynchronizedOutput(answers.xtermLike);
+  const char* colorterm =
+      HeedsColorTerm(std::getenv("STY"), std::getenv("TMUX")) ? std::getenv("COLORTERM") : nullptr;
+  console->presenter_.SetColourDepth(ChooseColourDepth(colorterm, std::getenv("TERM"),
+                                                       answers.sgrColours, console->linuxConsole_));
   console->presenter_.SetEightBitOutput(!answers.utf8);
   console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();
@@ -68,11 +79,6 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
 }
 
 TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelayMs), mouse_(mouse) {
-  linuxConsole_ = IsLinuxConsole();
-  // The Linux console has no use for synchronized output; everything else either knows it or
-  // ignores it.
-  presenter_.SetSynchronizedOutput(!linuxConsole_);
-  presenter_.SetLinuxConsole(linuxConsole_);
   presenter_.SetEraseInPenColours(ErasesInPenColours(std::getenv("STY"), std::getenv("TMUX")));
 }
 
@@ -111,22 +117,42 @@ bool TerminalConsole::HandleSignals() {
   return repaint;
 }
 
+int TerminalConsole::RowsNeeded() const {
+  if (!haveFrame_) return rows_;
+  // The rows up to the last one that shows something: blanks below it are not missed.
+  const int rows = std::clamp<int>(frame_.rows, 1, VideoMemory::MaxRows);
+  for (int row = rows - 1; row > 0; --row) {
+    for (int column = 0; column < VideoMemory::Columns; ++column) {
+      const std::uint8_t code = frame_.bytes[VideoMemory::CellOffset(column, row)];
+      if (code != ' ' && code != 0 && code != 0xFF) return row + 1;
+    }
+  }
+  return 1;
+}
+
 bool TerminalConsole::TooSmall() const {
-  return size_.columns < VideoMemory::Columns || size_.rows < (haveFrame_ ? frame_.rows : rows_);
+  if (size_.columns < VideoMemory::Columns) return true;
+  return size_.rows < (haveFrame_ ? frame_.rows : rows_) && size_.rows < RowsNeeded();
 }
 
 void TerminalConsole::Show() {
   if (!haveFrame_) return;
   if (TooSmall()) {
-    if (!noticeShown_) {
-      tty_.Write(TooSmallNotice(size_, frame_.rows));
+    const int needed = RowsNeeded();
+    if (!noticeShown_ || noticeRows_ != needed) {
+      tty_.Write(TooSmallNotice(size_, needed));
       noticeShown_ = true;
+      noticeRows_ = needed;
       presenter_.ForceFullRepaint();
     }
     return;
   }
   noticeShown_ = false;
+  // The rows the terminal lacks hold only blanks: the frame is shown without them.
+  const int rows = frame_.rows;
+  frame_.rows = static_cast<std::uint8_t>(std::min(rows, size_.rows));
   const std::string bytes = presenter_.Render(frame_, pointer_);
+  frame_.rows = static_cast<std::uint8_t>(rows);
   if (!bytes.empty()) tty_.Write(bytes);
   if (presenter_.CursorShapeSent()) tty_.NoteCursorShapeSet();
 }
@@ -168,23 +194,23 @@ bool TerminalConsole::ReadAvailable() {
 }
 
 void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
-  if (!TooSmall()) {
-    out.insert(out.end(), heldKeys_.begin(), heldKeys_.end());
-    heldKeys_.clear();
+  if (!noticeShown_) {
     decoder_.Take(out);
     return;
   }
-  // Only the notice is shown: keys and presses would act on a screen the user cannot see (Esc
-  // would cancel the dialog behind it). Keys wait until the screen is back; a press on the notice
-  // is no press at all, and the pointer still moves.
+  // Only the notice is shown: keys and presses would act on a screen the user cannot see. Esc and
+  // Ctrl+C leave the program, as its Cancel would; every other key and a paste are dropped (kept,
+  // they would act on the screen once it is back), a press on the notice is no press at all, and
+  // the pointer still moves.
   decoded_.clear();
   decoder_.Take(decoded_);
   for (ConsoleInput& input : decoded_) {
-    if (input.kind == ConsoleInput::Kind::Key) {
-      if (heldKeys_.size() < MaxHeldKeys) heldKeys_.push_back(input);
-    } else {
+    if (input.kind == ConsoleInput::Kind::Mouse) {
       input.mouse.buttons = 0;
       out.push_back(input);
+    } else if (input.kind == ConsoleInput::Kind::Key &&
+               (input.key.character == 27 || input.key.character == 3)) {
+      leaveRequested_ = true;
     }
   }
 }
@@ -200,7 +226,7 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   std::uint64_t now = MsOf(lookedAt);
   decoder_.Tick(now);
   TakeDecoded(out);
-  if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0) return;
+  if (out.size() > before || timeoutMs == 0 || TerminationSignal() != 0 || leaveRequested_) return;
 
   const std::uint64_t deadline = timeoutMs < 0 ? std::numeric_limits<std::uint64_t>::max()
                                                : now + static_cast<std::uint64_t>(timeoutMs);
@@ -221,7 +247,7 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
     now = NowMs();
     decoder_.Tick(now);
     TakeDecoded(out);
-    if (out.size() > before || hungUp_ || now >= deadline) return;
+    if (out.size() > before || hungUp_ || leaveRequested_ || now >= deadline) return;
   }
 }
 

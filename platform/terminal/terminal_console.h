@@ -2,10 +2,13 @@
 // and mouse reports, video memory shown through the presenter.
 //
 // The number of rows is chosen once, at start: the tallest of 25, 43 and 50 that the terminal
-// holds. A terminal smaller than 80 columns by the rows in use shows a notice instead of the
-// screen; the program goes on, keys typed meanwhile wait until the screen is back (a press on the
-// notice counts for nothing), and the screen comes back whole when the terminal is made large
-// enough.
+// holds (25 when it holds fewer). A terminal with fewer rows shows the screen's top rows when the
+// rows it lacks hold nothing but blanks (a 24-row terminal shows a 25-row screen whose last row
+// is empty). A terminal narrower than 80 columns, or too short for the rows that show something,
+// shows a notice instead of the screen that asks for the size the screen needs; the program goes
+// on, Esc or Ctrl+C there ends it as its Cancel would (nothing more is done, the status is 0),
+// other keys are dropped, a press on the notice counts for nothing, and the screen comes back
+// whole when it fits again.
 #pragma once
 
 #include <chrono>
@@ -41,6 +44,7 @@ class TerminalConsole final : public Console {
   int Columns() const override { return VideoMemory::Columns; }
   int Rows() const override { return rows_; }
   int TerminationSignal() const override;
+  bool LeaveRequested() const override { return leaveRequested_; }
 
   // Gives the terminal back as it was (the destructor does it too).
   void Restore() { tty_.Restore(); }
@@ -50,12 +54,15 @@ class TerminalConsole final : public Console {
 
   // Acts on a stop, a continue or a new size; true when the screen must be drawn again.
   bool HandleSignals();
-  // The terminal is smaller than the screen in use: the notice stands in for it.
+  // The rows of the last frame down to the last one that is not all blanks (before the first
+  // frame, the rows in use).
+  int RowsNeeded() const;
+  // The terminal is smaller than that: the notice stands in for the screen.
   bool TooSmall() const;
   // Shows the last frame presented, or the notice while the terminal is too small for it.
   void Show();
-  // Moves the decoded input out. While the notice is shown keys are held back until the screen is
-  // shown again, and mouse reports come without their buttons.
+  // Moves the decoded input out. While the notice is shown keys are dropped (Esc and Ctrl+C ask
+  // to leave), and mouse reports come without their buttons.
   void TakeDecoded(std::vector<ConsoleInput>& out);
   // Reads what the terminal has sent; false when it had nothing.
   bool ReadAvailable();
@@ -76,9 +83,9 @@ class TerminalConsole final : public Console {
   PointerView pointer_;
   bool haveFrame_ = false;
   bool noticeShown_ = false;
-  static constexpr std::size_t MaxHeldKeys = 256;
-  std::vector<ConsoleInput> heldKeys_;  // typed while the notice was shown
-  std::vector<ConsoleInput> decoded_;   // scratch of TakeDecoded
+  int noticeRows_ = 0;  // the rows the notice shown asks for
+  bool leaveRequested_ = false;
+  std::vector<ConsoleInput> decoded_;  // scratch of TakeDecoded
   // When a read last left the terminal with nothing more to give: it found nothing, or took less
   // than it could hold. A program asks for input several times while it handles one event; a
   // look without waiting that follows this closely would read nothing either, and is spared (a

@@ -90,3 +90,7 @@ bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const c
 bool ErasesInPenColours(const char* sty, const char* tmux) {
   return !UnderGnuScreen(sty, tmux);
 }
+
+bool HeedsColorTerm(const char* sty, const char* tmux) {
+  return !UnderGnuScreen(sty, tmux);
+}

@@ -25,3 +25,8 @@ bool WantMouse(bool mouseSetting, const char* vorMouse, const char* sty, const c
 // to (its bce setting, off by default), and erases in its default colours otherwise: there blanks
 // in other colours are written out instead.
 bool ErasesInPenColours(const char* sty, const char* tmux);
+
+// Whether COLORTERM speaks for the terminal the program runs in. GNU screen passes on the variable
+// of the terminal outside it, and (up to version 4) takes a direct colour for other renditions:
+// under screen it is not heeded.
+bool HeedsColorTerm(const char* sty, const char* tmux);

@@ -30,17 +30,19 @@ constexpr std::string_view EnterAltAsEscape = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view LeaveAltAsEscape = "\x1b[?1036r";
 constexpr std::string_view MouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view MouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-// The ASCII set back in G0 (the frames may have left the line-drawing set in), no rendition.
-constexpr std::string_view LeaveDrawing = "\x1b[?2026l\x1b(B\x1b[0m";
-// The Linux console knows no synchronized output and sets the cursor shape in a form of its own;
-// its default shape is always put back.
-constexpr std::string_view LeaveDrawingLinux = "\x1b(B\x1b[0m";
+// Pastes come between CSI 200~ and CSI 201~, so that their line ends are no Enter keys. Shells
+// that want the mode set it themselves while they read a line.
+constexpr std::string_view PasteOn = "\x1b[?2004h";
+constexpr std::string_view PasteOff = "\x1b[?2004l";
+// The ASCII set back in G0 (the frames may have left the line-drawing set in), no rendition;
+// synchronized output ended where it was used.
+constexpr std::string_view LeaveDrawing = "\x1b(B\x1b[0m";
+constexpr std::string_view LeaveSynchronized = "\x1b[?2026l";
 constexpr std::string_view ShowCursor = "\x1b[?25h";
 // Cleared before leaving, for a terminal without an alternate screen (GNU screen with altscreen
 // off), where the last frame would otherwise stay under the shell's prompt.
 constexpr std::string_view LeaveScreen = "\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
 constexpr std::string_view CursorReportRequest = "\x1b[6n";
-constexpr std::string_view ShapeRequest = "\x1bP$q q\x1b\\";
 
 constexpr int DrainTimeoutMs = 200;
 constexpr int DrainQuietMs = 20;
@@ -49,8 +51,9 @@ constexpr int ProbeTimeoutMs = 300;
 bool ttyOpen = false;
 // Given back on restore; the signal handlers hold a copy of their own.
 termios savedSettings{};
-// The way back as the crash handler writes it, with and without the cursor shape put back.
-std::string crashRestore, crashRestoreWithShape;
+// The way back as the crash handler writes it: before the terminal has answered the probe, after
+// it, and with the cursor shape put back.
+std::string crashRestore, crashRestoreProbed, crashRestoreWithShape;
 
 // A size from the environment: 1 to 9999, else 0.
 int EnvironmentSize(const char* name) {
@@ -139,7 +142,7 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   ttyOpen = true;
   savedSettings = saved;
   mouse_ = mouseReporting;
-  linuxConsole_ = IsLinuxConsole();
+  linuxConsole_ = IsLinuxConsole(fd_);
   answers_ = ProbeAnswers{};
   shapeSet_ = false;
   crashRestore = WayBack(false);
@@ -147,12 +150,17 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   TerminalSignals::Install();
   Enter();
   Probe();
+  crashRestoreProbed = WayBack(false);
   crashRestoreWithShape = WayBack(true);
+  TerminalSignals::SetRestoreBytes(&crashRestoreProbed);
+  // Known to be taken only now.
+  if (answers_.xtermLike) Write(EnterAltAsEscape);
   return true;
 }
 
-std::string Tty::WayBack(bool withShape) const {
-  std::string bytes(linuxConsole_ ? LeaveDrawingLinux : LeaveDrawing);
+std::string Tty::LeaveDrawingModes(bool withShape) const {
+  std::string bytes(answers_.xtermLike ? LeaveSynchronized : "");
+  bytes += LeaveDrawing;
   if (linuxConsole_) {
     bytes += LinuxCursorDefault;
   } else if (withShape) {
@@ -162,8 +170,14 @@ std::string Tty::WayBack(bool withShape) const {
     bytes += " q";
   }
   bytes += ShowCursor;
+  return bytes;
+}
+
+std::string Tty::WayBack(bool withShape) const {
+  std::string bytes = LeaveDrawingModes(withShape);
   if (mouse_) bytes += MouseOff;
-  if (!linuxConsole_) bytes += LeaveAltAsEscape;
+  bytes += PasteOff;
+  if (answers_.xtermLike) bytes += LeaveAltAsEscape;
   bytes += LeaveScreen;
   return bytes;
 }
@@ -187,32 +201,37 @@ void Tty::Enter() {
   tcsetattr(fd_, TCSADRAIN, &raw);
   TerminalSignals::SetModesEntered(true);
   std::string modes(EnterScreen);
-  if (!linuxConsole_) modes += EnterAltAsEscape;
+  modes += PasteOn;
   if (mouse_) modes += MouseOn;
+  // At the first start only after the probe has said the terminal takes it.
+  if (answers_.xtermLike) modes += EnterAltAsEscape;
   Write(modes);
   entered_ = true;
 }
 
-// Writes the probe and reads the answers until the position report, which is asked for last, or
-// until the terminal has had time enough; whatever else arrives is kept as input.
-void Tty::Probe() {
-  std::string request(ProbeCharacter);
-  if (!linuxConsole_) request += ShapeRequest;  // the Linux console would print the request
-  request += CursorReportRequest;
-  if (!Write(request)) return;
+// Writes one exchange of the probe and reads the answers until the position report, which is asked
+// for last, or until the terminal has had time enough; whatever else arrives is kept as input.
+ProbeAnswers Tty::Exchange(std::string_view request) {
+  if (!Write(request)) return {};
   const std::uint64_t deadline = HostMonotonicMs() + ProbeTimeoutMs;
   std::string received;
   for (;;) {
-    answers_ = ParseProbeAnswers(received);
-    if (answers_.complete) break;
+    ProbeAnswers answers = ParseProbeAnswers(received);
+    if (answers.complete) return answers;
     const std::uint64_t now = HostMonotonicMs();
-    if (now >= deadline) break;
+    if (now >= deadline) return answers;
     char buffer[256];
     const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer, deadline - now);
-    if (count <= 0) break;
+    if (count <= 0) return answers;
     received.append(buffer, static_cast<std::size_t>(count));
   }
-  answers_ = ParseProbeAnswers(received);
+}
+
+// The second exchange goes only to a terminal that answered the first as an xterm-like one:
+// others would print its requests or, like the Linux console, take ESC P for a command of theirs.
+void Tty::Probe() {
+  answers_ = Exchange(FirstProbe);
+  if (answers_.complete && answers_.xtermLike) MergeSecondProbe(answers_, Exchange(SecondProbe));
 }
 
 std::string Tty::TakeProbeInput() {
@@ -221,21 +240,13 @@ std::string Tty::TakeProbeInput() {
 
 void Tty::Restore() {
   if (!entered_) return;
-  std::string drawing(linuxConsole_ ? LeaveDrawingLinux : LeaveDrawing);
-  if (linuxConsole_) {
-    drawing += LinuxCursorDefault;
-  } else if (shapeSet_) {
-    drawing += Csi;
-    drawing += std::to_string(answers_.cursorShape.value_or(0));
-    drawing += " q";
-  }
-  drawing += ShowCursor;
-  Write(drawing);
+  Write(LeaveDrawingModes(shapeSet_));
   if (mouse_) {
     Write(MouseOff);
     DrainInput();
   }
-  if (!linuxConsole_) Write(LeaveAltAsEscape);
+  Write(PasteOff);
+  if (answers_.xtermLike) Write(LeaveAltAsEscape);
   Write(LeaveScreen);
   tcsetattr(fd_, TCSADRAIN, &savedSettings);
   TerminalSignals::SetModesEntered(false);

@@ -1,6 +1,8 @@
 // The controlling terminal taken over for a full-screen program: raw mode, the alternate screen,
-// autowrap off and mouse reporting, entered together and left in reverse order. Whatever way the
-// program ends, the terminal is given back as it was (the signal side is in signals.h).
+// autowrap off, bracketed paste and mouse reporting, entered together and left in reverse order,
+// and Alt as an Esc prefix (xterm's mode 1036) where the probe found an xterm-like terminal.
+// Whatever way the program ends, the terminal is given back as it was (the signal side is in
+// signals.h).
 #pragma once
 
 #include <string>
@@ -37,6 +39,8 @@ class Tty {
   void Enter();
 
   int Fd() const { return fd_; }
+  // Whether the terminal is a virtual console of the Linux kernel.
+  bool LinuxConsole() const { return linuxConsole_; }
   // What the terminal answered at start (see terminal_probe.h).
   const ProbeAnswers& Answers() const { return answers_; }
   // Keys that arrived while the terminal was being probed, for the decoder (once).
@@ -55,7 +59,10 @@ class Tty {
  private:
   void Close();
   void Probe();
+  ProbeAnswers Exchange(std::string_view request);
   void DrainInput();
+  // The rendition, character set, synchronized output and cursor put back.
+  std::string LeaveDrawingModes(bool withShape) const;
   // The whole way back, as the crash handler writes it.
   std::string WayBack(bool withShape) const;
 

@@ -122,18 +122,21 @@ TEST_F(EchoKeys, KeysReachInt16hWithPcCodes) {
   }
 }
 
-TEST_F(EchoKeys, ATooSmallTerminalShowsANoticeAndNothingIsLost) {
+TEST_F(EchoKeys, ATooNarrowTerminalShowsANoticeAndKeysThereAreDropped) {
   Start();
   h.Resize(60, 20);
-  ASSERT_TRUE(h.WaitForText("80 x 25")) << h.ScreenText();
+  // The screen shows something down to row 5.
+  ASSERT_TRUE(h.WaitForText("80 x 5")) << h.ScreenText();
   EXPECT_FALSE(h.ScreenContains("echo_keys")) << h.ScreenText();
-  h.SendKeys("k");  // held while the notice shows, read once the screen is back
+  h.SendKeys("k");  // dropped: it would act on a screen the user does not see
   ASSERT_TRUE(h.WaitForSilence());
   h.Resize(100, 30);
-  EXPECT_EQ(EchoOfKey(1), "char=107 scan=037 shift=00");
+  ASSERT_TRUE(h.WaitForText("last key: none")) << h.ScreenText();
   EXPECT_EQ(h.RowText(1).substr(0, 11), " echo_keys:");
   EXPECT_EQ(h.Cell(1, 2).glyph, U'\u263A');
-  EXPECT_FALSE(h.ScreenContains("80 x 25")) << h.ScreenText();
+  EXPECT_FALSE(h.ScreenContains("80 x 5")) << h.ScreenText();
+  h.SendKeys("m");
+  EXPECT_EQ(EchoOfKey(1), "char=109 scan=050 shift=00");
 }
 
 TEST_F(EchoKeys, MouseReachesInt33hAndThePointerInvertsItsCell) {

@@ -20,7 +20,9 @@ class TmuxSession {
   explicit TmuxSession(const std::string& directory)
       : directory_(directory), socket_(directory + "/tmux.sock") {
     std::ofstream config(directory + "/tmux.conf");
-    config << "set -g status off\nset -g remain-on-exit on\n";
+    // The pane's TERM is fixed, so that what the programs choose from it is known.
+    config
+        << "set -g status off\nset -g remain-on-exit on\nset -g default-terminal tmux-256color\n";
   }
   ~TmuxSession() { Run("kill-server"); }
 
@@ -92,7 +94,8 @@ TEST(TmuxSmoke, EchoKeysShowsItsScreenTakesKeysAndEnds) {
   EXPECT_NE(colours.find("\u2302"), std::string::npos) << colours;  // 7Fh
   EXPECT_NE(colours.find("\u2591"), std::string::npos) << colours;  // B0h
   EXPECT_NE(colours.find("\u2588"), std::string::npos) << colours;  // DBh
-  EXPECT_NE(colours.find("44m"), std::string::npos) << colours;     // blue background
+  // The PC's blue background (#0000AA) as the nearest of the 256 colours (TERM=tmux-256color).
+  EXPECT_NE(colours.find("48;5;19m"), std::string::npos) << colours;
 
   const std::string modes = "#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}";
   EXPECT_EQ(tmux.Format(modes), "111");

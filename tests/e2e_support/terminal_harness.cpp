@@ -42,11 +42,29 @@ std::size_t IncompleteUtf8Tail(std::string_view bytes) {
   return 0;
 }
 
-int ColourIndex(const VTermColor& colour, bool background) {
+// The PC's sixteen shades in ANSI order (red and blue bits swapped): ANSI 1 is the PC's red.
+constexpr std::uint32_t PcShadesInAnsiOrder[16] = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
+};
+
+std::uint32_t Rgb(const VTermColor& colour) {
+  return static_cast<std::uint32_t>(colour.rgb.red) << 16 |
+         static_cast<std::uint32_t>(colour.rgb.green) << 8 | colour.rgb.blue;
+}
+
+int ColourIndex(VTermScreen* screen, const VTermColor& colour, bool background) {
   if (background ? VTERM_COLOR_IS_DEFAULT_BG(&colour) : VTERM_COLOR_IS_DEFAULT_FG(&colour)) {
     return -1;
   }
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) return colour.indexed.idx;
+  // The rest of the 256 colours are fixed: black and white, say, are in them as they are.
+  VTermColor converted = colour;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) vterm_screen_convert_color_to_rgb(screen, &converted);
+  const std::uint32_t rgb = Rgb(converted);
+  for (int ansi = 0; ansi < 16; ++ansi) {
+    if (PcShadesInAnsiOrder[ansi] == rgb) return ansi;
+  }
   return -2;
 }
 
@@ -435,8 +453,10 @@ ScreenCell TerminalHarness::Cell(int column, int row) const {
   for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
     AppendUtf8(result.utf8, cell.chars[i]);
   }
-  result.fg = ColourIndex(cell.fg, false);
-  result.bg = ColourIndex(cell.bg, true);
+  result.fg = ColourIndex(screen_, cell.fg, false);
+  result.bg = ColourIndex(screen_, cell.bg, true);
+  if (VTERM_COLOR_IS_RGB(&cell.fg)) result.fgRgb = static_cast<int>(Rgb(cell.fg));
+  if (VTERM_COLOR_IS_RGB(&cell.bg)) result.bgRgb = static_cast<int>(Rgb(cell.bg));
   result.bold = cell.attrs.bold;
   result.underline = cell.attrs.underline != 0;
   result.blink = cell.attrs.blink;

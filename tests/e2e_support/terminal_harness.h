@@ -23,9 +23,13 @@ struct VTermScreen;
 struct ScreenCell {
   char32_t glyph = U' ';  // an erased cell reads as a blank
   std::string utf8 = " ";
-  // Indexed colours as the terminal received them (SGR 30-37/90-97 arrive as 0-15); -1 is the
-  // terminal's default colour, -2 a direct RGB colour.
+  // Indexed colours 0-15 as the terminal received them (SGR 30-37/90-97 arrive as 0-15), and a
+  // direct colour or one of the 256 colours' fixed part that is one of the PC's sixteen shades as
+  // the ANSI index of that colour (#AAAAAA as 7, #0000AA as 4); -1 is the terminal's default
+  // colour, -2 any other colour.
   int fg = -1, bg = -1;
+  // A direct colour as 0xRRGGBB; -1 for the others.
+  int fgRgb = -1, bgRgb = -1;
   bool bold = false, underline = false, blink = false, reverse = false;
 };
 

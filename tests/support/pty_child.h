@@ -89,6 +89,11 @@ class PtyChild {
   }
   // How position requests are answered from the next read on; empty: they are not.
   void AnswerPositions(std::string answer) { positionAnswer_ = std::move(answer); }
+  // How secondary device attributes requests (CSI > c) are answered; empty: they are not. By
+  // default as xterm answers them.
+  void AnswerAttributes(std::string answer) { attributesAnswer_ = std::move(answer); }
+  // How requests for the rendition (DECRQSS m) are answered; empty (the default): they are not.
+  void AnswerRendition(std::string answer) { renditionAnswer_ = std::move(answer); }
   void Send(const std::string& bytes) {
     [[maybe_unused]] ssize_t ignored = write(master_, bytes.data(), bytes.size());
   }
@@ -139,6 +144,17 @@ class PtyChild {
     const ssize_t count = read(master_, buffer, sizeof buffer);
     if (count <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(count));
+    // Requests are answered in the order they came, as a terminal does.
+    for (std::size_t at;
+         (at = output_.find("\x1b[>c", attributesAnswered_)) != std::string::npos;) {
+      attributesAnswered_ = at + 4;
+      if (!attributesAnswer_.empty()) Send(attributesAnswer_);
+    }
+    for (std::size_t at;
+         (at = output_.find("\x1bP$qm\x1b\\", renditionAnswered_)) != std::string::npos;) {
+      renditionAnswered_ = at + 7;
+      if (!renditionAnswer_.empty()) Send(renditionAnswer_);
+    }
     for (std::size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
       answered_ = at + 4;
       if (!positionAnswer_.empty()) Send(positionAnswer_);
@@ -152,4 +168,8 @@ class PtyChild {
   std::string output_;
   std::size_t answered_ = 0;
   std::string positionAnswer_ = "\x1b[1;1R";
+  std::size_t attributesAnswered_ = 0;
+  std::string attributesAnswer_ = "\x1b[>41;380;0c";
+  std::size_t renditionAnswered_ = 0;
+  std::string renditionAnswer_;
 };

@@ -22,6 +22,8 @@ std::string Describe(const std::vector<ConsoleInput>& inputs) {
     if (in.kind == ConsoleInput::Kind::Key) {
       text += "key " + std::to_string(in.key.character) + "/" + std::to_string(in.key.scan) +
               " shift " + std::to_string(in.key.shift) + "; ";
+    } else if (in.kind == ConsoleInput::Kind::Paste) {
+      text += "paste \"" + in.text + "\"; ";
     } else {
       text += "mouse " + std::to_string(in.mouse.column) + "," + std::to_string(in.mouse.row) +
               " buttons " + std::to_string(in.mouse.buttons) + "; ";
@@ -212,11 +214,12 @@ TEST(InputDecoder, TmuxRxvtAndLinuxConsoleKeys) {
       {"\x1b[11^", 0, 94, Ctrl},
       {"\x1b[23$", 0, 135, LS},
       {"\x1b\x1b[7^", 0, 151, Alt | Ctrl},
-      // Linux console; ESC TAB is taken as Shift+Tab, the only form that console sends it in.
+      // Linux console.
       {"\x1b[[A", 0, 59, 0},
       {"\x1b[[B", 0, 60, 0},
       {"\x1b[[E", 0, 63, 0},
-      {"\x1b\t", 0, 15, LS},
+      // ESC TAB is Alt+Tab, a key of its own, never Shift+Tab (which moves the focus back).
+      {"\x1b\t", 0, 165, Alt},
   });
 }
 
@@ -234,6 +237,9 @@ TEST(InputDecoder, HeldModifiersGiveTheModifiedForms) {
       {PcKeys::Modifier::Shift, "\x1b[C", 0, 77, LS},
       {PcKeys::Modifier::Ctrl, "\x01", 1, 30, Ctrl},
       {0, "\x1b[D", 0, 75, 0},
+      // The Linux console sends Shift+Tab and Alt+Tab alike; its shift state tells them apart.
+      {PcKeys::Modifier::Shift, "\x1b\t", 0, 15, LS},
+      {PcKeys::Modifier::Alt, "\x1b\t", 0, 165, Alt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -303,12 +309,39 @@ TEST(InputDecoder, UnknownAndForeignSequencesAreSwallowedWhole) {
   }
 }
 
-TEST(InputDecoder, BracketedPasteKeepsTextAndDropsMarkers) {
-  const auto out = Decode("\x1b[200~hi\r\x1b[201~");
-  ASSERT_EQ(out.size(), 3u) << Describe(out);
-  EXPECT_EQ(out[0].key.character, 'h');
-  EXPECT_EQ(out[1].key.character, 'i');
-  EXPECT_EQ(out[2].key.scan, 28);
+// A paste is one piece of text, not keys: its line ends would be Enter, its Esc the Esc key.
+TEST(InputDecoder, BracketedPasteIsOneTextWithItsLineEndsAsBlanks) {
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"\x1b[200~first\r\nsecond\nthird\rfourth\x1b[201~", "first second third fourth"},
+      {"\x1b[200~a\tb\x01\x7f\x1b c\x1b[201~", "a b c"},            // tab a blank, controls dropped
+      {"\x1b[200~caf\xc3\xa9 \xe2\x82\xac\x1b[201~", "caf\x82 ?"},  // é in code page 437; € lacks
+      {"\x1b[200~\x1b[20x\x1b[201~", "[20x"},  // the start of an end marker, its ESC dropped
+      {"\x1b[200~\r\n\x1b[201~", " "},
+  };
+  for (const auto& c : cases) {
+    for (bool bytewise : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(c.bytes) + (bytewise ? " bytewise" : ""));
+      const auto out = Decode(c.bytes, bytewise);
+      ASSERT_EQ(out.size(), 1u) << Describe(out);
+      EXPECT_EQ(out[0].kind, ConsoleInput::Kind::Paste);
+      EXPECT_EQ(out[0].text, c.text);
+    }
+  }
+  // An empty paste is nothing; keys after a paste are keys again.
+  auto out = Decode("\x1b[200~\x1b[201~q");
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].key.character, 'q');
+  // A terminal that never ends the paste: what came is the paste, once it has been quiet.
+  out = Decode("\x1b[200~left open");
+  ASSERT_EQ(out.size(), 1u) << Describe(out);
+  EXPECT_EQ(out[0].text, "left open");
+  // A huge paste keeps its first characters.
+  out = Decode("\x1b[200~" + std::string(5000, 'x') + "\x1b[201~y");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].text.size(), InputDecoder::MaxPasteCharacters);
+  EXPECT_EQ(out[1].key.character, 'y');
 }
 
 TEST(InputDecoder, BrokenSequenceIsDroppedAndTheBreakingByteTaken) {
@@ -398,7 +431,8 @@ TEST_F(InputDecoderTiming, EscJustBeforeAMouseReportOrPasteIsItsOwnKey) {
   ASSERT_EQ(out[1].kind, ConsoleInput::Kind::Mouse);
   EXPECT_EQ(out[1].mouse.shift, 0);
   EXPECT_EQ(out[2].key.character, 27);
-  EXPECT_EQ(out[3].key.character, 'x');
+  ASSERT_EQ(out[3].kind, ConsoleInput::Kind::Paste);
+  EXPECT_EQ(out[3].text, "x");
 }
 
 TEST_F(InputDecoderTiming, StartedSequenceWaitsLongerAndSplitsStayOneKey) {
@@ -527,13 +561,28 @@ TEST_F(InputDecoderMouse, SgrPressDragRelease) {
   Check("\x1b[<1;1;1M\x1b[<1;1;1m", {{0, 0, 4, 0}, {0, 0, 0, 0}});  // middle, both in one read
 }
 
-TEST_F(InputDecoderMouse, ModifiersMotionHealsLostReleaseAndWheelIsIgnored) {
+TEST_F(InputDecoderMouse, ModifiersAndMotionHealsALostRelease) {
   Check("\x1b[<4;3;3M", {{2, 2, 1, LS}});
   Check("\x1b[<35;4;3M", {{3, 2, 0, 0}});  // no button in a motion report: none held
   Check("\x1b[<16;1;1M\x1b[<16;1;1m", {{0, 0, 1, Ctrl}, {0, 0, 0, Ctrl}});
   Check("\x1b[<10;1;1M", {{0, 0, 2, Alt}});
-  Check("\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<128;5;5M", {});
+  Check("\x1b[<128;5;5M", {});  // extra buttons: the PC mouse has none
   Check("\x1b[<2;1;1m", {{0, 0, 0, 0}});
+}
+
+// The wheel comes as keys (no mouse report), one a step, without the modifiers held with it; a
+// horizontal wheel is nothing.
+TEST(InputDecoder, TheWheelIsAKeyAStep) {
+  const std::string x10Down = std::string("\x1b[M") + static_cast<char>(65 + 32) + "%%";
+  const auto out = Decode("\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<81;5;5M\x1b[<66;5;5M" + x10Down);
+  ASSERT_EQ(out.size(), 4u) << Describe(out);
+  const std::uint8_t scans[] = {Scan::WheelUp, Scan::WheelDown, Scan::WheelDown, Scan::WheelDown};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].kind, ConsoleInput::Kind::Key);
+    EXPECT_EQ(out[i].key.character, 0);
+    EXPECT_EQ(out[i].key.scan, scans[i]);
+    EXPECT_EQ(out[i].key.shift, 0);
+  }
 }
 
 TEST_F(InputDecoderMouse, CoordinatesAreClampedToTheScreen) {
@@ -573,7 +622,6 @@ TEST_F(InputDecoderMouse, X10Reports) {
   Check(x10(2 + 16, 12, 5), {{11, 4, 3, Ctrl}});
   Check(x10(3, 12, 5), {{11, 4, 0, 0}});  // a release lets go of every button
   Check(x10(0, 223, 223), {{79, 49, 0, 0}});
-  Check(x10(64, 5, 5), {});
   // Split across reads.
   const std::string press = x10(1, 2, 3);
   Check(press.substr(0, 4), {});

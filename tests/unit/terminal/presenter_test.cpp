@@ -260,9 +260,11 @@ TEST(Presenter, ShowsMonochromeAttributesAsTheMonochromeAdapter) {
       {0x17, false, false, false, false, false, false},
       {0x71, false, false, false, false, false, false},
       {0x00, false, true, false, false, false, false},
-      {0x08, false, true, false, false, false, false},
       {0x80, false, true, false, false, false, false},
-      {0x88, false, true, false, false, false, false},
+      // The shadow attribute keeps the characters under a shadow.
+      {0x08, false, false, false, false, false, false},
+      {0x88, false, false, false, false, false, true},
+      {0x88, true, false, false, false, false, false},
   };
   // Bright backgrounds switch blink off, and the page has one setting: one frame for each.
   for (bool bright : {false, true}) {

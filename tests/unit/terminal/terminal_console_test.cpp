@@ -24,11 +24,10 @@
 
 namespace {
 
-constexpr const char* Entered =
-    "\x1b[?1049h\x1b[?7l\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* Entered = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* Restored =
     "\x1b[?2026l\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
-constexpr const char* LeftScreen = "\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
+constexpr const char* LeftScreen = "\x1b[?2004l\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
 constexpr const char* Done = "<done>";
 
 bool Raw(const termios& settings) {
@@ -114,6 +113,76 @@ TEST(TerminalConsole, ATerminalThatIsNotUtf8IsDrawnInEightBits) {
     }
     kill(child.pid(), SIGTERM);
     EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
+  }
+}
+
+// Light grey on black (70h would be the pointer) on a page of black on light grey.
+void ShowGreyUntilAskedToEnd(const char* colorterm, const char* term) {
+  if (colorterm != nullptr) setenv("COLORTERM", colorterm, 1);
+  if (colorterm == nullptr) unsetenv("COLORTERM");
+  setenv("TERM", term, 1);
+  std::string error;
+  auto console = TerminalConsole::Open(false, 30, error);
+  if (!console) _exit(90);
+  VideoMemory video;
+  for (int column = 0; column < 80; ++column) {
+    video.Poke(VideoMemory::CellOffset(column, 0), 'g');
+    video.Poke(VideoMemory::CellOffset(column, 0) + 1, 0x70);
+  }
+  console->Present(video, PointerView{});
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) console->Poll(input, -1);
+  console->Restore();
+  _exit(0);
+}
+
+// What a terminal is sent follows what it answered: xterm's private modes and the status requests
+// only where the secondary attributes came back as an xterm-like terminal sends them (pyte raises
+// on CSI ? 1036 r and prints DECRQSS; the Linux console reads ESC P as a palette command), and
+// the PC's light grey as the terminal can show it.
+TEST(TerminalConsole, WhatTheTerminalAnsweredDecidesWhatItIsSent) {
+  struct Case {
+    const char* name;
+    const char* attributes;
+    const char* rendition;
+    const char* colorterm;
+    const char* term;
+    bool xtermLike;
+    const char* grey;
+  };
+  const Case cases[] = {
+      {"xterm with direct colour", "\x1b[>41;390;0c", "\x1bP1$r0;38:2::1:2:3m\x1b\\", nullptr,
+       "xterm", true, "48;2;170;170;170"},
+      {"xterm with 256 colours", "\x1b[>41;390;0c", "\x1bP1$r0;38;5;16m\x1b\\", nullptr, "xterm",
+       true, "48;5;248"},
+      {"an xterm with TERM=linux", "\x1b[>41;390;0c", "\x1bP1$r0;38:2::1:2:3m\x1b\\", nullptr,
+       "linux", true, "48;2;170;170;170"},
+      {"tmux: no rendition report", "\x1b[>84;0;0c", "", nullptr, "tmux-256color", true,
+       "48;5;248"},
+      {"pyte: the primary attributes", "\x1b[?6c", "", nullptr, "xterm-256color", false,
+       "48;5;248"},
+      {"COLORTERM says direct", "", "", "truecolor", "vt220", false, "48;2;170;170;170"},
+      {"a VT100 with nothing to say", "", "", nullptr, "vt100", false, "\x1b[47mggg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyChild child([&] { ShowGreyUntilAskedToEnd(c.colorterm, c.term); });
+    ASSERT_TRUE(child.started());
+    child.AnswerAttributes(c.attributes);
+    child.AnswerRendition(c.rendition);
+    ASSERT_TRUE(child.WaitFor("ggg"));
+    kill(child.pid(), SIGTERM);
+    ASSERT_TRUE(child.WaitFor("\x1b[?1049l"));
+    child.Wait();
+    const std::string& out = child.output();
+    EXPECT_NE(out.find(c.grey), std::string::npos) << testing::PrintToString(out);
+    EXPECT_EQ(out.find("\x1b[?1036h") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1b[?1036r") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1bP") != std::string::npos, c.xtermLike);
+    EXPECT_EQ(out.find("\x1b[?2026") != std::string::npos, c.xtermLike);
+    // Every terminal is left by the sequences every terminal takes.
+    EXPECT_NE(out.find("\x1b[?2004l\x1b[?"), std::string::npos);
+    EXPECT_TRUE(out.ends_with("\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l"));
   }
 }
 
@@ -262,36 +331,9 @@ TEST(TerminalConsole, StopOfAnOrphanedProgramKeepsItRunningOnTheTerminal) {
   EXPECT_TRUE(EndsWhenAsked(child, before));
 }
 
-TEST(TerminalConsole, TooSmallTerminalShowsANoticeUntilItGrows) {
-  PtyChild child([] {
-    std::string error;
-    auto console = TerminalConsole::Open(true, 30, error);
-    if (!console) _exit(90);
-    VideoMemory video;
-    video.Poke(0, 'Q');
-    std::vector<ConsoleInput> input;
-    while (console->TerminationSignal() == 0) {
-      console->Present(video, PointerView{});
-      console->Poll(input, 50);
-    }
-    console->Restore();
-    _exit(0);
-  });
-  ASSERT_TRUE(child.started());
-  ASSERT_TRUE(child.WaitFor("Q"));
-  std::size_t before = child.output().size();
-  child.Resize(60, 20);
-  ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 25", before));
-  before = child.output().size();
-  child.Resize(80, 25);
-  ASSERT_TRUE(child.WaitFor("Q", before));
-  kill(child.pid(), SIGTERM);
-  const int status = child.Wait();
-  EXPECT_TRUE(WIFEXITED(status));
-}
-
-// The child: shows a Q and writes what it reads, "<key c>" or "<mouse column buttons>", until
-// asked to end.
+// The child: shows a Q on the top row and, while the last key typed was z, a Z on the bottom
+// row; writes what it reads, "<key c>" or "<mouse column buttons>", until asked to end, and
+// "<leave>" when the console asks it to leave.
 void EchoInputUntilAskedToEnd() {
   std::string error;
   auto console = TerminalConsole::Open(true, 30, error);
@@ -303,10 +345,18 @@ void EchoInputUntilAskedToEnd() {
     console->Present(video, PointerView{});
     input.clear();
     console->Poll(input, 50);
+    if (console->LeaveRequested()) {
+      console->Restore();
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "<leave>", 7);
+      _exit(0);
+    }
     for (const ConsoleInput& in : input) {
       std::string seen;
       if (in.kind == ConsoleInput::Kind::Key) {
         seen = std::string("<key ") + static_cast<char>(in.key.character) + ">";
+        video.Poke(VideoMemory::CellOffset(0, 24), in.key.character == 'z' ? 'Z' : ' ');
+      } else if (in.kind == ConsoleInput::Kind::Paste) {
+        seen = "<paste " + in.text + ">";
       } else {
         seen = "<mouse " + std::to_string(in.mouse.column) + " " +
                std::to_string(in.mouse.buttons) + ">";
@@ -318,29 +368,65 @@ void EchoInputUntilAskedToEnd() {
   _exit(0);
 }
 
-// While only the notice is shown, keys and presses would act on a screen the user cannot see: keys
-// wait until the screen is back, presses count for nothing, and the pointer's moves still come.
-TEST(TerminalConsole, KeysAtTheNoticeWaitForTheScreenAndPressesCountForNothing) {
+// A row short of the screen, the screen is shown while its last row is blank; the notice stands
+// in for it while that row shows something, and asks for the rows needed.
+TEST(TerminalConsole, ATerminalARowShortShowsTheScreenUntilItsLastRowIsUsed) {
   PtyChild child(EchoInputUntilAskedToEnd);
   ASSERT_TRUE(child.started());
   ASSERT_TRUE(child.WaitFor("Q"));
   std::size_t before = child.output().size();
-  child.Resize(60, 20);
+  child.Resize(80, 24);
+  ASSERT_TRUE(child.WaitFor("Q", before));
+  child.Send("z");
   ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 25", before));
-  child.Send("a\x1b[<0;5;5M\x1b[<35;7;5M");
-  ASSERT_TRUE(child.WaitFor("<mouse 6 0>", before));
-  EXPECT_EQ(child.output().find("<key a>", before), std::string::npos) << child.output();
-  EXPECT_EQ(child.output().find("<mouse 4 1>", before), std::string::npos) << child.output();
-
   before = child.output().size();
   child.Resize(80, 25);
+  ASSERT_TRUE(child.WaitFor("Z", before));
+  child.Send("y");
+  ASSERT_TRUE(child.WaitFor("<key y>", before));
+  before = child.output().size();
+  child.Resize(80, 24);
   ASSERT_TRUE(child.WaitFor("Q", before));
-  ASSERT_TRUE(child.WaitFor("<key a>", before));
-  child.Send("b\x1b[<0;5;5M");
-  ASSERT_TRUE(child.WaitFor("<key b>", before));
-  ASSERT_TRUE(child.WaitFor("<mouse 4 1>", before));
+  child.Resize(60, 24);
+  ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 1", before));
+  EXPECT_EQ(child.output().find("80 x 25", before), std::string::npos);
   kill(child.pid(), SIGTERM);
-  child.Wait();
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status));
+}
+
+// While only the notice is shown, keys and presses would act on a screen the user cannot see: keys
+// are dropped, presses count for nothing, the pointer's moves still come, and Esc or Ctrl+C asks
+// the program to leave.
+TEST(TerminalConsole, AtTheNoticeKeysAreDroppedAndEscOrCtrlCLeaves) {
+  for (const char* leave : {"\x1b", "\x03"}) {
+    SCOPED_TRACE(leave[0] == 3 ? "Ctrl+C" : "Esc");
+    PtyChild child(EchoInputUntilAskedToEnd);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitFor("Q"));
+    std::size_t before = child.output().size();
+    child.Resize(60, 20);
+    ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 1", before));
+    child.Send("a\x1b[200~pasted\x1b[201~\x1b[<0;5;5M\x1b[<35;7;5M");
+    ASSERT_TRUE(child.WaitFor("<mouse 6 0>", before));
+    EXPECT_EQ(child.output().find("<mouse 4 1>", before), std::string::npos) << child.output();
+
+    child.Resize(80, 25);
+    ASSERT_TRUE(child.WaitFor("Q", before));
+    child.Send("b\x1b[<0;5;5M");
+    ASSERT_TRUE(child.WaitFor("<key b>", before));
+    ASSERT_TRUE(child.WaitFor("<mouse 4 1>", before));
+    EXPECT_EQ(child.output().find("<key a>", before), std::string::npos) << child.output();
+    EXPECT_EQ(child.output().find("<paste", before), std::string::npos) << child.output();
+
+    before = child.output().size();
+    child.Resize(60, 20);
+    ASSERT_TRUE(child.WaitFor("Please make", before));
+    child.Send(leave);
+    ASSERT_TRUE(child.WaitFor("<leave>", before));
+    EXPECT_NE(child.output().find(LeftScreen, before), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
+  }
 }
 
 // A terminal that answers the start-up probe only after it has given up waiting: the late answers
@@ -351,7 +437,7 @@ TEST(TerminalConsole, LateAnswersToTheProbeAreNoKeys) {
   child.AnswerPositions("");
   ASSERT_TRUE(child.WaitFor("Q"));
   const std::size_t before = child.output().size();
-  child.Send("\x1bP1$r2 q\x1b\\\x1b[1;2Rk");
+  child.Send("\x1bP1$r2 q\x1b\\\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[1;2Rk");
   ASSERT_TRUE(child.WaitFor("<key k>", before));
   EXPECT_EQ(child.output().find("<key", before), child.output().find("<key k>", before))
       << child.output().substr(before);

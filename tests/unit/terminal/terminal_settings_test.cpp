@@ -1,4 +1,5 @@
 #include "platform/terminal/terminal_settings.h"
+#include "platform/terminal/colour_depth.h"
 #include "platform/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ TEST(TerminalSettings, OnlyGnuScreenErasesInItsDefaultColours) {
   EXPECT_TRUE(ErasesInPenColours("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
 }
 
+// GNU screen keeps the COLORTERM of the terminal outside it, and shows no direct colour.
+TEST(TerminalSettings, ColorTermIsNotHeededUnderGnuScreen) {
+  EXPECT_TRUE(HeedsColorTerm(nullptr, nullptr));
+  EXPECT_TRUE(HeedsColorTerm(nullptr, "/tmp/tmux-0/default,1,0"));
+  EXPECT_FALSE(HeedsColorTerm("1234.pts-0.host", nullptr));
+  EXPECT_TRUE(HeedsColorTerm("1234.pts-0.host", "/tmp/tmux-0/default,1,0"));  // tmux inside
+}
+
 // With both variables set, the nearer of the two processes among the program's ancestors is the
 // terminal: screen started inside tmux, or tmux inside screen.
 TEST(TerminalSettings, TheNearerOfScreenAndTmuxIsTheTerminal) {
@@ -87,6 +96,102 @@ TEST(TerminalSettings, TheNearerOfScreenAndTmuxIsTheTerminal) {
   EXPECT_TRUE(WantMouse(true, nullptr, screenElsewhere.c_str(), tmuxHere.c_str()));
   // Neither found among the ancestors: tmux, as the variables read alone would have it.
   EXPECT_TRUE(ErasesInPenColours(screenElsewhere.c_str(), tmuxElsewhere.c_str()));
+}
+
+// The secondary device attributes tell an xterm-like terminal (xterm, tmux, GNU screen, libvterm)
+// from the others (the Linux console, pyte), which answer the primary form or nothing; the
+// rendition report says what became of a direct colour.
+TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour) {
+  struct Case {
+    std::string bytes;
+    bool xtermLike;
+    SgrColourReport colours;
+  };
+  const Case cases[] = {
+      {"\x1b[>41;390;0c\x1b[1;2R", true, SgrColourReport::NotAnswered},  // xterm
+      {"\x1b[>84;0;0c\x1b[1;2R", true, SgrColourReport::NotAnswered},    // tmux
+      {"\x1b[?6c\x1b[1;1R", false, SgrColourReport::NotAnswered},        // pyte answers DA1
+      {"\x1b[1;2R", false, SgrColourReport::NotAnswered},                // the Linux console
+      {"\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},  // xterm
+      {"\x1bP1$r38;2;1;2;3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},
+      {"\x1bP1$r38:2:1:2:3m\x1b\\\x1b[1;2R", false, SgrColourReport::Direct},  // libvterm
+      {"\x1bP1$r0;38;5;16m\x1b\\\x1b[1;2R", false, SgrColourReport::Palette},
+      {"\x1bP1$r0m\x1b\\\x1b[1;2R", false, SgrColourReport::Dropped},
+      {"\x1bP1$r48;2;1;2;3m\x1b\\\x1b[1;2R", false, SgrColourReport::Dropped},
+      {"\x1bP0$r\x1b\\\x1b[1;2R", false, SgrColourReport::NotAnswered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const ProbeAnswers answers = ParseProbeAnswers(c.bytes);
+    EXPECT_TRUE(answers.complete);
+    EXPECT_EQ(answers.xtermLike, c.xtermLike);
+    EXPECT_EQ(answers.sgrColours, c.colours);
+    EXPECT_EQ(answers.otherInput, "");
+  }
+  // The second exchange adds its reports; a key typed meanwhile is kept.
+  ProbeAnswers first = ParseProbeAnswers("\x1b[>41;390;0c\x1b[1;2R");
+  MergeSecondProbe(first,
+                   ParseProbeAnswers("\x1bP1$r38:2::1:2:3m\x1b\\\x1bP1$r4 q\x1b\\k\x1b[1;3R"));
+  EXPECT_TRUE(first.xtermLike);
+  EXPECT_TRUE(first.utf8);  // the second exchange's position says nothing about it
+  EXPECT_EQ(first.cursorShape, 4);
+  EXPECT_EQ(first.sgrColours, SgrColourReport::Direct);
+  EXPECT_EQ(first.otherInput, "k");
+}
+
+TEST(ColourDepth, ChosenFromWhatTheTerminalSaysAndShownInThePcsShades) {
+  struct Case {
+    const char* colorterm;
+    const char* term;
+    SgrColourReport report;
+    bool linuxConsole;
+    ColourDepth depth;
+  };
+  using R = SgrColourReport;
+  const Case cases[] = {
+      {"truecolor", "xterm", R::NotAnswered, false, ColourDepth::Direct},
+      {"24bit", "screen", R::NotAnswered, false, ColourDepth::Direct},
+      {nullptr, "xterm-direct", R::NotAnswered, false, ColourDepth::Direct},
+      {nullptr, "xterm", R::Direct, false, ColourDepth::Direct},
+      {nullptr, "xterm", R::Palette, false, ColourDepth::Palette256},
+      {nullptr, "tmux-256color", R::NotAnswered, false, ColourDepth::Palette256},
+      {"", "xterm-256color", R::Dropped, false, ColourDepth::Palette256},
+      {nullptr, "xterm", R::NotAnswered, false, ColourDepth::Sixteen},
+      {"yes", "vt100", R::Dropped, false, ColourDepth::Sixteen},
+      {nullptr, nullptr, R::NotAnswered, false, ColourDepth::Sixteen},
+      {"truecolor", "linux", R::NotAnswered, true, ColourDepth::Sixteen},  // the PC's own colours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.colorterm ? c.colorterm : "-") + " " + (c.term ? c.term : "-"));
+    EXPECT_EQ(ChooseColourDepth(c.colorterm, c.term, c.report, c.linuxConsole), c.depth);
+  }
+  // Light grey (ANSI 7), brown (ANSI 3, the PC's 6), light blue (ANSI 12, the PC's 9), white.
+  const struct {
+    int ansi;
+    bool background;
+    ColourDepth depth;
+    const char* parameters;
+  } codes[] = {
+      {7, true, ColourDepth::Direct, "48;2;170;170;170"},
+      {3, false, ColourDepth::Direct, "38;2;170;85;0"},
+      {12, false, ColourDepth::Direct, "38;2;85;85;255"},
+      {15, false, ColourDepth::Direct, "38;5;231"},  // in the palette as it is: shorter so
+      {0, true, ColourDepth::Direct, "48;5;16"},
+      {7, true, ColourDepth::Palette256, "48;5;248"},   // #A8A8A8
+      {3, false, ColourDepth::Palette256, "38;5;130"},  // #AF5F00
+      {4, true, ColourDepth::Palette256, "48;5;19"},    // #0000AF for #0000AA
+      {7, true, ColourDepth::Sixteen, "47"},
+      {12, false, ColourDepth::Sixteen, "94"},
+      {-1, false, ColourDepth::Direct, "39"},
+  };
+  for (const auto& c : codes) {
+    std::string out;
+    AppendColourParameters(out, c.depth, c.ansi, c.background);
+    EXPECT_EQ(out, c.parameters) << c.ansi;
+  }
+  // Every shade's palette index is the nearest: none of the 240 fixed colours is closer.
+  EXPECT_EQ(NearestPaletteIndex(0x555555), 240);  // #585858
+  EXPECT_EQ(NearestPaletteIndex(0xFFFF55), 227);  // #FFFF5F
 }
 
 TEST(TerminalProbe, AnswersTellUtf8TheCursorShapeAndKeepTypedKeys) {

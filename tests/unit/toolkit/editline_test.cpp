@@ -9,6 +9,7 @@
 
 #include "support/started_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
 
 namespace {
 
@@ -142,6 +143,59 @@ TEST_F(EditLineTest, TheMarkReachesThePositionPastAFullText) {
   EXPECT_EQ(markedCells(), 2);
   EXPECT_EQ(s.m.Attr(29, 5), MarkedAttr);
   EXPECT_EQ(s.m.Attr(30, 5), MarkedAttr);
+}
+
+// A paste goes in as its characters typed, up to the limit, with one bell when it is cut; the
+// run goes on after it.
+TEST_F(EditLineTest, APasteIsTypedUpToTheLimitWithOneBell) {
+  struct Case {
+    const char* name;
+    bool limitToWidth;
+    const char* start;
+    std::function<void(SimConsole&)> script;
+    std::string result;
+    int bells;
+  };
+  const Case cases[] = {
+      {"replaces an untouched text", true, "old", [](SimConsole& c) { c.Paste("two lines"); },
+       "two lines", 0},
+      {"inserts where the cursor is", true, "held",
+       [](SimConsole& c) { c.Key(Scan::Home).Key(Scan::Right).Paste("ELLO W").Type("!"); },
+       "hELLO W!eld", 0},
+      {"overwrites in overwrite mode", false, "abcdef",
+       [](SimConsole& c) { c.Key(Scan::Home).Key(Scan::Insert).Paste("XY"); }, "XYcdef", 0},
+      {"cut at the field's width", true, "",
+       [](SimConsole& c) { c.Paste(std::string(70, 'p')).Type("q"); }, std::string(59, 'p'), 2},
+      {"cut at the text's capacity", false, "",
+       [](SimConsole& c) { c.Paste(std::string(300, 'p')); }, std::string(255, 'p'), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InitEditLine(s.m.cx, e);
+    e.LimitToWidth = c.limitToWidth;
+    text = c.start;
+    const int before = console().Bells();
+    c.script(console());
+    console().Enter();
+    EXPECT_EQ(Run(10, 5, 60), 13);
+    EXPECT_EQ(text.str(), c.result);
+    EXPECT_EQ(console().Bells() - before, c.bells);
+  }
+}
+
+// A paste that no edit line takes is dropped: it does not wait for the next field.
+TEST_F(EditLineTest, APasteReadByAnotherLoopIsDropped) {
+  console().Paste("lost").Type("k").Paste("kept").Enter();
+  std::uint8_t column = 0, row = 0, key = 0;
+  bool extended = false;
+  WaitEvent(s.m.cx, column, row, key, extended);
+  EXPECT_TRUE(extended);
+  EXPECT_EQ(key, Scan::Paste);
+  WaitEvent(s.m.cx, column, row, key, extended);
+  EXPECT_EQ(key, 'k');
+  text = "";
+  Run();
+  EXPECT_EQ(text, "kept");
 }
 
 TEST_F(EditLineTest, EndScrollsALongTextToItsEnd) {

@@ -58,6 +58,12 @@ TEST_F(PickListTest, MovementsFollowTheStepRule) {
       {"PgDn near the end goes to the last line", keys({Scan::End, Scan::Up, Scan::PgDn}), 29, 25,
        5},
       {"PgUp from the last line", keys({Scan::End, Scan::PgUp}), 24, 24, 1},
+      // The wheel moves by lines, as the arrow keys and the arrow marks do.
+      {"wheel down 6", keys(std::vector<std::uint8_t>(6, Scan::WheelDown)), 6, 2, 5},
+      {"wheel up at the first line", keys({Scan::WheelUp}), 0, 0, 1},
+      {"End then wheel up 5",
+       keys({Scan::End, Scan::WheelUp, Scan::WheelUp, Scan::WheelUp, Scan::WheelUp, Scan::WheelUp}),
+       24, 24, 1},
       {"PgUp within the first page goes to line 0", keys({Scan::Down, Scan::Down, Scan::PgUp}), 0,
        0, 1},
       {"Right without HScroll is PgDn", keys({Scan::Right}), 5, 1, 5},
