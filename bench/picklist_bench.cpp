@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "platform/terminal/presenter.h"
 #include "support/test_machine.h"
 #include "toolkit/picklist.h"

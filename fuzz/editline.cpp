@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
+#include "platform/pc/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
 #include "toolkit/editline.h"

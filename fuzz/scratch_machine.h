@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "fuzz/scratch_directory.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
 

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       cut.push_back(line.str());
       return cut.size() < MaxTextLines;
     };
-    if (ReadTextLines(pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize) != 0 ||
+    if (TextReader().ReadLines(pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize) !=
+            0 ||
         cut != split)
       std::abort();
     // The kind, the size the loader reserves by included, is the one the whole text has.

@@ -12,10 +12,7 @@ constexpr std::uint16_t CdGetVersion = 0x150C;
 }  // namespace
 
 void QueryCdDriverVersion(Context& cx, CdCheckState& checks) {
-  Registers r;
-  r.ax = CdGetVersion;
-  r.bx = 0;
-  cx.pc.Interrupt(0x2F, r);
+  Registers r = CallInterrupt(cx.pc, 0x2F, CdGetVersion);
   if (r.bx == 0) cx.pc.crt.WriteLine("Older version of Mscdex, maybe not suported");
   checks.Version = CdDriverVersion{r.bh(), r.bl()};
   std::string line = "Mscdex ver. ";

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 
 #include "setup/transfer.h"
 

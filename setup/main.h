@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 #include "setup/cdcheck.h"
 #include "toolkit/windows.h"
 

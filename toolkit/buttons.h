@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 #include "toolkit/windows.h"
 
 struct Context;

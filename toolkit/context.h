@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "toolkit/buttons.h"
 #include "toolkit/colours.h"
 #include "toolkit/events.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/pc_calls.h"

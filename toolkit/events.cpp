@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "toolkit/context.h"
 #include "toolkit/pc_calls.h"
 

@@ -1,5 +1,7 @@
 #include "toolkit/finder.h"
 
+#include <array>
+
 #include "toolkit/buttons.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
@@ -16,21 +18,16 @@ void RunFinder(Context& cx, TextEntry& dialog, std::uint8_t& mode, EditText& tex
   TextEntry& t = dialog;
   // No help line: the first help text is emptied before the line is set up.
   t.Help[0] = "";
-  InitHelpLine(cx, t, t.Help[0]);
+  const std::array<EntryButton, 3> buttons{
+      {{FinderAlways, " ~Always"}, {FinderExact, " ~Exact"}, {CancelId, " ~Cancel"}}};
+  const EntryDialog d{.Title = " finder ",
+                      .Left = DialogLeft,
+                      .Width = DialogWidth,
+                      .Widest = DialogWidth - 2,
+                      .Buttons = buttons};
   EditText local = text;
-  const EntryField field =
-      OpenEntryWindow(cx, t, " finder ", DialogLeft, DialogWidth, DialogWidth - 2);
-
-  InitButtonBar(cx, t);
-  t.ColumnGap = 3;
-  t.FieldCount = 1;
-  SetButtonOrigin(cx, t, 22, static_cast<std::uint8_t>(t.DialogTop + 5), true);
-  AddButton(cx, t, FinderAlways, 0, 10, " ~Always");
-  AddButton(cx, t, FinderExact, 0, 10, " ~Exact");
-  AddButton(cx, t, CancelId, 0, 10, " ~Cancel");
   ButtonResult result;
-  const std::uint8_t key = RunEntryLoop(cx, t, field, local, result);
+  const std::uint8_t key = RunEntryDialog(cx, t, d, local, result);
   mode = key == EscKey ? FinderCancelled : result.Id;
   if (key == FinderAlways || key == FinderExact || key == EnterKey) text = local;
-  CloseEntryWindow(cx, t);
 }

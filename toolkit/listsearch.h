@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 
 struct Context;
 struct PickList;

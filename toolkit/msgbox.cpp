@@ -217,6 +217,14 @@ void InitTextEntry(Context& cx, TextEntry& t) {
   ApplyColourScheme(cx, t.Colours);
 }
 
+namespace {
+
+// The edit field of an entry dialog, of width w (cut to at most widest).
+struct EntryField {
+  int Column = 0, Row = 0, Width = 1;  // the edit line's place: inside the field frame
+};
+
+// Opens the dialog window at (left, top) with its title and, inside it, the field's frame.
 EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, int left, int width,
                            int widest) {
   auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
@@ -302,26 +310,42 @@ void CloseEntryWindow(Context& cx, TextEntry& t) {
   ApplyColourScheme(cx, t.Colours);
 }
 
-void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
+}  // namespace
+
+std::uint8_t RunEntryDialog(Context& cx, TextEntry& t, const EntryDialog& d, EditText& text,
+                            ButtonResult& result) {
   InitHelpLine(cx, t, t.Help[0]);
-  EditText local = text;
+  const EntryField field = OpenEntryWindow(cx, t, d.Title, d.Left, d.Width, d.Widest);
+  InitButtonBar(cx, t);
+  t.ColumnGap = d.ColumnGap;
+  t.FieldCount = 1;
+  SetButtonOrigin(cx, t, d.ButtonsLeft, static_cast<std::uint8_t>(t.DialogTop + 5), true);
+  for (const EntryButton& button : d.Buttons)
+    AddButton(cx, t, button.Id, 0, d.ButtonWidth, button.Label);
+  const std::uint8_t key = RunEntryLoop(cx, t, field, text, result);
+  CloseEntryWindow(cx, t);
+  return key;
+}
+
+void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
   // Wider fields would run off the screen; a field of up to 40 keeps the window at 40 columns.
   const int w = t.FieldWidth < 1 ? 1 : t.FieldWidth > WidestField ? WidestField : t.FieldWidth;
-  const EntryField field = w <= 40
-                               ? OpenEntryWindow(cx, t, t.Prompt, 20, 40, WidestField)
-                               : OpenEntryWindow(cx, t, t.Prompt, 38 - w / 2, w + 4, WidestField);
-
-  InitButtonBar(cx, t);
-  t.ColumnGap = 4;
-  t.FieldCount = 1;
-  SetButtonOrigin(cx, t, 27, static_cast<std::uint8_t>(t.DialogTop + 5), true);
-  AddButton(cx, t, EnterKey, 0, 12, "    ~Ok");
-  AddButton(cx, t, EscKey, 0, 12, "  ~Cancel");
+  const std::array<EntryButton, 2> buttons{{{EnterKey, "    ~Ok"}, {EscKey, "  ~Cancel"}}};
+  EntryDialog d{.Title = t.Prompt.view(),
+                .Widest = WidestField,
+                .ColumnGap = 4,
+                .ButtonsLeft = 27,
+                .ButtonWidth = 12,
+                .Buttons = buttons};
+  if (w > 40) {
+    d.Left = 38 - w / 2;
+    d.Width = w + 4;
+  }
+  EditText local = text;
   ButtonResult result;
-  const std::uint8_t key = RunEntryLoop(cx, t, field, local, result);
+  const std::uint8_t key = RunEntryDialog(cx, t, d, local, result);
   cancelled = key == EscKey;
   if (key == EnterKey) text = local;
-  CloseEntryWindow(cx, t);
 }
 
 void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,

@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 #include "toolkit/buttons.h"
 #include "toolkit/editline.h"
 
@@ -63,18 +64,20 @@ void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled);
 void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,
              bool& cancelled);
 
-// The parts the text entry shares with the finder, a dialog of the same build. Its field, of
-// width w (cut to at most widest), sits centred under the window's top frame.
-struct EntryField {
-  int Column = 0, Row = 0, Width = 1;  // the edit line's place: inside the field frame
+// The build the text entry shares with the finder: the help line, the window at Left with its
+// title and the field (at most Widest wide) centred under the top frame, the buttons in a row from
+// ButtonsLeft under the field; then the run, the field editing while it has the focus and the bar
+// taking every event, until Enter, Esc or a chosen button; then the close.
+struct EntryButton {
+  std::uint8_t Id;
+  std::string_view Label;
 };
-// Opens the dialog window at (left, top) with its title and, inside it, the field's frame.
-EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, int left, int width,
-                           int widest);
-// Runs the field and the button bar until Enter, Esc or a chosen button: the field edits while
-// it has the focus, and the bar takes every event. Gives the last key (a chosen button's id)
-// and the bar's result for it; `local` holds the edited text.
-std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, EditText& local,
-                          ButtonResult& result);
-// Waits out a click that ended the dialog, then closes its help line and window.
-void CloseEntryWindow(Context& cx, TextEntry& t);
+struct EntryDialog {
+  std::string_view Title;
+  int Left = 20, Width = 40, Widest = 40;
+  std::uint8_t ColumnGap = 3, ButtonsLeft = 22, ButtonWidth = 10;
+  std::span<const EntryButton> Buttons;
+};
+// Gives the last key and the bar's result for it; text holds what was edited, taken or not.
+std::uint8_t RunEntryDialog(Context& cx, TextEntry& t, const EntryDialog& d, EditText& text,
+                            ButtonResult& result);

@@ -5,23 +5,12 @@ namespace {
 constexpr std::uint8_t VideoBiosInt = 0x10, KeyboardInt = 0x16, DosInt = 0x21, MultiplexInt = 0x2F,
                        MouseInt = 0x33;
 
-Registers Call(Pc& pc, std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0,
-               std::uint16_t cx = 0, std::uint16_t dx = 0) {
-  Registers r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  pc.Interrupt(number, r);
-  return r;
-}
-
 }  // namespace
 
 namespace PcCall {
 
 KeyCode ReadKey(Pc& pc) {
-  Registers r = Call(pc, KeyboardInt, 0x0000);
+  Registers r = CallInterrupt(pc, KeyboardInt, 0x0000);
   return {r.al(), r.ah()};
 }
 
@@ -30,58 +19,58 @@ std::string TakePastedText(Pc& pc) {
 }
 
 bool KeyWaiting(Pc& pc) {
-  return !Call(pc, KeyboardInt, 0x0100).zero;
+  return !CallInterrupt(pc, KeyboardInt, 0x0100).zero;
 }
 
 std::uint8_t ShiftFlags(Pc& pc) {
-  return Call(pc, KeyboardInt, 0x0200).al();
+  return CallInterrupt(pc, KeyboardInt, 0x0200).al();
 }
 
 void SetCursorShape(Pc& pc, std::uint8_t startLine, std::uint8_t endLine) {
-  Call(pc, VideoBiosInt, 0x0100, 0, Registers::Word(startLine, endLine));
+  CallInterrupt(pc, VideoBiosInt, 0x0100, 0, Registers::Word(startLine, endLine));
 }
 
 void SetBorder(Pc& pc, std::uint8_t colour) {
-  Call(pc, VideoBiosInt, 0x0B00, colour);
+  CallInterrupt(pc, VideoBiosInt, 0x0B00, colour);
 }
 
 void SetBlink(Pc& pc, bool brightBackgrounds) {
-  Call(pc, VideoBiosInt, 0x1003, brightBackgrounds ? 0 : 1);
+  CallInterrupt(pc, VideoBiosInt, 0x1003, brightBackgrounds ? 0 : 1);
 }
 
 bool HasDisplayCombination(Pc& pc) {
-  return Call(pc, VideoBiosInt, 0x1A00).al() == 0x1A;
+  return CallInterrupt(pc, VideoBiosInt, 0x1A00).al() == 0x1A;
 }
 
 bool AnswersEgaInformation(Pc& pc) {
-  return Call(pc, VideoBiosInt, 0x1200, 0x0010).bl() != 0x10;
+  return CallInterrupt(pc, VideoBiosInt, 0x1200, 0x0010).bl() != 0x10;
 }
 
 TimeOfDay GetTime(Pc& pc) {
-  Registers r = Call(pc, DosInt, 0x2C00);
+  Registers r = CallInterrupt(pc, DosInt, 0x2C00);
   return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
 std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive) {
-  return Call(pc, DosInt, 0x4408, drive).al();
+  return CallInterrupt(pc, DosInt, 0x4408, drive).al();
 }
 
 std::uint8_t IoctlDriveMap(Pc& pc, std::uint8_t drive) {
-  return Call(pc, DosInt, 0x440E, drive).al();
+  return CallInterrupt(pc, DosInt, 0x440E, drive).al();
 }
 
 bool IsCdromDrive(Pc& pc, std::uint16_t drive) {
-  Registers r = Call(pc, MultiplexInt, 0x150B, 0, drive);
+  Registers r = CallInterrupt(pc, MultiplexInt, 0x150B, 0, drive);
   return r.bx == 0xADAD && r.ax != 0;
 }
 
 void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds) {
-  Call(pc, MultiplexInt, 0x1680, 0, static_cast<std::uint16_t>(milliseconds >> 16),
-       static_cast<std::uint16_t>(milliseconds & 0xFFFF));
+  CallInterrupt(pc, MultiplexInt, 0x1680, 0, static_cast<std::uint16_t>(milliseconds >> 16),
+                static_cast<std::uint16_t>(milliseconds & 0xFFFF));
 }
 
 MouseWords CallMouse(Pc& pc, MouseWords arguments) {
-  Registers r = Call(pc, MouseInt, arguments.ax, arguments.bx, arguments.cx, arguments.dx);
+  Registers r = CallInterrupt(pc, MouseInt, arguments.ax, arguments.bx, arguments.cx, arguments.dx);
   return {r.ax, r.bx, r.cx, r.dx};
 }
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace PcCall {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/listsearch.h"
@@ -404,28 +404,30 @@ bool EndsRun(Context& cx, const PickList& list) {
 
 void InitPickList(Context& cx, PickList& list) {
   ApplyColourScheme(cx, list.Colours);
-  list.LineWidth = 20;
-  list.HOffset = 0;
-  list.VisibleWidth = 0;
-  list.HScroll = false;
+  const PickList fresh;
+  list.LineWidth = fresh.LineWidth;
+  list.HOffset = fresh.HOffset;
+  list.VisibleWidth = fresh.VisibleWidth;
+  list.HScroll = fresh.HScroll;
 }
 
 void ResetPickList(Context&, PickList& list) {
-  list.MatchColumn = 0;
-  list.SearchRequest = 0;
-  list.DisplayOnly = false;
-  list.ExitOnKey = false;
-  list.Result = "";
-  list.LastCount = 0;
-  list.HArrows = false;
-  list.Top = 0;
-  list.Current = 0;
-  list.CurrentRow = 1;
-  list.Rows = 8;
-  list.ColumnWidth = 14;
-  list.SavedCurrent = 0;
-  list.SavedRow = 1;
-  list.SavedTop = 0;
+  const PickList fresh;
+  list.MatchColumn = fresh.MatchColumn;
+  list.SearchRequest = fresh.SearchRequest;
+  list.DisplayOnly = fresh.DisplayOnly;
+  list.ExitOnKey = fresh.ExitOnKey;
+  list.Result = fresh.Result;
+  list.LastCount = fresh.LastCount;
+  list.HArrows = fresh.HArrows;
+  list.Top = fresh.Top;
+  list.Current = fresh.Current;
+  list.CurrentRow = fresh.CurrentRow;
+  list.Rows = fresh.Rows;
+  list.ColumnWidth = fresh.ColumnWidth;
+  list.SavedCurrent = fresh.SavedCurrent;
+  list.SavedRow = fresh.SavedRow;
+  list.SavedTop = fresh.SavedTop;
 }
 
 std::string_view LineView(const PickList& list, std::int16_t index) {

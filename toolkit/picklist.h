@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 #include "toolkit/colours.h"
 #include "toolkit/windows.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 
 struct Context;
 

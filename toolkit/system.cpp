@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
+#include "platform/core/ascii_case.h"
 #include "toolkit/context.h"
 #include "toolkit/pc_calls.h"
 

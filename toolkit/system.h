@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program_exit.h"  // ProgramExit, which ExitProgram throws
-#include "platform/short_text.h"
+#include "platform/core/program_exit.h"  // ProgramExit, which ExitProgram throws
+#include "platform/core/short_text.h"
 
 struct Context;
 

@@ -99,7 +99,7 @@ void LoadInfoFileList(Vorline& vx, InfoFileList& list) {
   if (!path) return;
   DosFile file;
   TextKind kind;
-  ReadTextLines(vx.cx.pc.dos, file, *path, false, line, kind, take);
+  vx.reader.ReadLines(vx.cx.pc.dos, file, *path, false, line, kind, take);
 }
 
 bool SearchInfoFile(Vorline& vx, const InfoFileList& list, std::string_view directory) {

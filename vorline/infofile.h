@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 #include "vorline/main.h"
 
 inline constexpr std::string_view ScanFileName = "VOR_SCAN.DAT";

@@ -64,17 +64,20 @@ int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName) {
   viewer.LongestLine = 0;
   TextKind kind;
   bool first = true;
-  return ReadTextLines(cx.pc.dos, viewer.TextFile, fileName, true, viewer.LineBuffer, kind, [&] {
-    // The lines of the text take at most its bytes and one more: each line's end, or the end of
-    // the file after the last, makes room for its length.
-    if (first) viewer.LineStore.Expect(std::min(kind.Bytes + 1, MostStored));
-    first = false;
-    std::size_t length = viewer.LineBuffer.size();
-    if (length + 1 > viewer.LongestLine)
-      viewer.LongestLine = static_cast<std::uint16_t>(length + 1);
-    StoreTextLine(cx, viewer);
-    return !viewer.MemoryFull;
-  });
+  return viewer.Reader.ReadLines(cx.pc.dos, viewer.TextFile, fileName, true, viewer.LineBuffer,
+                                 kind, [&] {
+                                   // The lines of the text take at most its bytes and one more:
+                                   // each line's end, or the end of the file after the last, makes
+                                   // room for its length.
+                                   if (first)
+                                     viewer.LineStore.Expect(std::min(kind.Bytes + 1, MostStored));
+                                   first = false;
+                                   std::size_t length = viewer.LineBuffer.size();
+                                   if (length + 1 > viewer.LongestLine)
+                                     viewer.LongestLine = static_cast<std::uint16_t>(length + 1);
+                                   StoreTextLine(cx, viewer);
+                                   return !viewer.MemoryFull;
+                                 });
 }
 
 void ReleaseTextLines(Context& cx, LoadedText& viewer) {

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
+#include "platform/dos/dos.h"
 #include "toolkit/picklist.h"
+#include "vorline/text_reader.h"
 
 struct Context;
 
@@ -50,6 +51,7 @@ struct LoadedText {
   DosFile TextFile;
   SearchRec FoundFile;      // the entry the viewer found when it looked for the file
   TextLineStore LineStore;  // the blocks LineRefs refer to
+  TextReader Reader;        // reads the file
 };
 
 // Reads the file (LineCount, MemoryFull and LongestLine start again from 0) and closes it. Gives

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program_exit.h"
-#include "platform/short_text.h"
+#include "platform/core/program_exit.h"
+#include "platform/core/short_text.h"
+#include "vorline/text_reader.h"
 
 struct Context;
 
@@ -27,6 +28,7 @@ struct Vorline {
   // chose; both live for the whole run.
   ShortText<79> SearchDirectory;
   ShortText<12> FoundName;
+  TextReader reader;  // reads VOR_SCAN.DAT
 };
 
 // The start directory as the directory line file's directory: a root loses its backslash. Throws

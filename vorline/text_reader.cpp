@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 
@@ -223,15 +223,11 @@ bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>&
   return EndLine(line, take);
 }
 
-int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
-                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
-                  std::size_t blockSize) {
-  // One buffer for every text read, filled by each read before it is looked at: lists and
-  // info files are read again and again, and need not take and clear a block each time. (So
-  // take must not read another text while a text is read.)
-  thread_local const std::unique_ptr<char[]> buffer =
-      std::make_unique_for_overwrite<char[]>(TextReadBlock);
-  const std::span<char> block(buffer.get(), std::clamp<std::size_t>(blockSize, 1, TextReadBlock));
+int TextReader::ReadLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
+                          ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
+                          std::size_t blockSize) {
+  // Each read fills the block before it is looked at, so it need not be cleared.
+  const std::span<char> block(block_.get(), std::clamp<std::size_t>(blockSize, 1, TextReadBlock));
   // First look: the whole text, for the rules that hold for all of it. A read gives less than a
   // block only at the end of the file, so a text within one block is split from it at once.
   TextKindScanner scanner;

@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
+#include "platform/dos/dos.h"
 
 // What one look over the text (up to Ctrl+Z or the end of the file) decides for the whole file.
 struct TextKind {
@@ -73,14 +74,26 @@ class TextLineSplitter {
 // The bytes a text is read in at a time.
 inline constexpr std::size_t TextReadBlock = 64 * 1024;
 
-// Reads a whole text file through file: a first look decides its kind (given back before the
-// first line), then the lines go to take one by one through `line`, until take returns false.
-// Gives 0 or the DOS error of opening or reading; the file is closed again in every case. A text
-// within one block is split from the block the first look read; a longer one is read again.
-// Reading in smaller blocks (from 1 byte) gives the same lines: tests use it to cut texts.
-int ReadTextLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
-                  ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
-                  std::size_t blockSize = TextReadBlock);
+// Reads whole text files through a block of its own, kept from one text to the next: lists and
+// info files are read again and again, and need not take a block each time.
+class TextReader {
+ public:
+  TextReader() : block_(std::make_unique_for_overwrite<char[]>(TextReadBlock)) {}
+
+  // Reads a whole text file through file: a first look decides its kind (given back before the
+  // first line), then the lines go to take one by one through `line`, until take returns false.
+  // Gives 0 or the DOS error of opening or reading; the file is closed again in every case. A
+  // text within one block is split from the block the first look read; a longer one is read
+  // again. Reading in smaller blocks (from 1 byte) gives the same lines: tests use it to cut
+  // texts. take must not read another text through this reader.
+  int ReadLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
+                ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
+                std::size_t blockSize = TextReadBlock);
+
+ private:
+  std::unique_ptr<char[]> block_;
+};
+
 // Whether a text file has no carriage return before its end (Ctrl+Z or the physical end), so that
 // its lines end at each line feed: TextKind's LineFeedEnds, read only as far as the first
 // carriage return. Gives 0 or the DOS error of opening or reading; the file is closed again.

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "platform/sim/sim_console.h"
 #include "setup/copy.h"
 #include "setup/main.h"

@@ -13,7 +13,7 @@ int Dos::MkDir(std::string_view path) {
     return DosError::AccessDenied;
   const int result = mkdir(resolved.entry.c_str(), 0777);
   const int errorNumber = errno;
-  ForgetHostListing();
+  listings_->Forget();
   if (result != 0)
     return DosErrorFromErrno(errorNumber, resolved.drive->kind, DosOperation::MakeDirectory);
   return DosError::None;

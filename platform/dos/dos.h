@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/short_text.h"
+#include "platform/core/short_text.h"
 
 // Host names appear in DOS as their code page 437 form. A host name that has none (a character
 // outside code page 437, bytes that are not UTF-8, a control character or a backslash) appears
@@ -138,6 +139,7 @@ struct DosFile {
 using HostCallHook = std::function<void()>;
 
 struct ResolvedPath;
+class HostListings;
 
 // Paths: an optional drive letter (the current drive otherwise), then names separated by "\" (or
 // "/"), from the drive's root when the path begins with a separator, else from the drive's current
@@ -268,6 +270,9 @@ class Dos {
   bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root
+  // The listings kept of the host directories looked up in: a cache of this Dos alone, which
+  // lookups keep up even from the operations that change nothing.
+  std::unique_ptr<HostListings> listings_;
 };
 
 // Maps a host errno to the DOS error number, in the context of the drive kind and the operation.

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/ascii_case.h"
+#include "platform/core/ascii_case.h"
+#include "platform/core/quoted_setting.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_dir.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/names.h"
-#include "platform/quoted_setting.h"
 
 namespace {
 

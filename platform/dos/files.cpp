@@ -121,7 +121,7 @@ int Dos::Create(std::string_view path, DosFile& file) {
     fd = OpenRegular(resolved, O_RDWR | O_CREAT | O_TRUNC, status);
     if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   }
-  if (!resolved.exists) NoteHostEntryMade(resolved.parent, resolved.hostName);
+  if (!resolved.exists) listings_->NoteEntryMade(resolved.parent, resolved.hostName);
   file = DosFile{};
   file.fd = fd;
   file.kind = kind;
@@ -271,11 +271,11 @@ int Dos::Erase(std::string_view path) {
   if (resolved.exists &&
       (S_ISDIR(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
     return DosError::AccessDenied;
-  const bool listingChecked = LookedUpListing(resolved.parent);
+  const bool listingChecked = listings_->LookedUp(resolved.parent);
   const int result = unlink(resolved.entry.c_str());
   const int errorNumber = errno;
-  NoteHostEntriesChanged(resolved.parent, result == 0 ? resolved.hostName : std::string(), "",
-                         listingChecked && result == 0);
+  listings_->NoteEntriesChanged(resolved.parent, result == 0 ? resolved.hostName : std::string(),
+                                "", listingChecked && result == 0);
   if (result != 0) return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   return DosError::None;
 }

@@ -35,54 +35,28 @@ std::string JoinHost(const std::string& directory, std::string_view name) {
   return path;
 }
 
-namespace {
-
-// The listing of a directory scanned, with what identified its state when it was read. A name
-// that does not exist yet (every file a copy creates) is looked up more than once before it is
-// created; each look would otherwise read the whole directory again.
-struct ListedDirectory {
-  std::string path;
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec changed{};
-  timespec modified{};
-  std::vector<std::string> names;
-  // Positions in names by the upper-case DOS form: a look that misses the exact host name finds
-  // its few candidates at once instead of comparing every name of a large directory.
-  std::unordered_multimap<std::string, std::size_t> byUpperForm;
-  std::chrono::steady_clock::time_point readAt;  // when the names were read from the directory
-  std::uint64_t lastUse = 0;                     // the use count when it was last used
-};
-
-// Lookups go back and forth between a few directories (a directory and the one above it, the
-// program's own), so a few listings are kept; the one used least recently makes room.
-constexpr std::size_t KeptListings = 4;
-thread_local std::array<ListedDirectory, KeptListings> keptListings;
-thread_local std::uint64_t listingUses = 0;
-// The listing the lookup just made went through and found current: only then may a file made
-// right after it join it.
-thread_local ListedDirectory* justChecked = nullptr;
-
-ListedDirectory* KeptListingOf(const std::string& directory) {
-  for (ListedDirectory& listed : keptListings)
+ListedDirectory* HostListings::KeptListingOf(const std::string& directory) {
+  for (ListedDirectory& listed : kept_)
     if (!listed.path.empty() && listed.path == directory) return &listed;
   return nullptr;
 }
 
-ListedDirectory& ListingToReplace() {
-  ListedDirectory* oldest = &keptListings[0];
-  for (ListedDirectory& listed : keptListings) {
+ListedDirectory& HostListings::ListingToReplace() {
+  ListedDirectory* oldest = &kept_[0];
+  for (ListedDirectory& listed : kept_) {
     if (listed.path.empty()) return listed;
     if (listed.lastUse < oldest->lastUse) oldest = &listed;
   }
   return *oldest;
 }
 
-ListedDirectory* Checked(ListedDirectory& listed) {
-  listed.lastUse = ++listingUses;
-  justChecked = &listed;
+ListedDirectory* HostListings::Checked(ListedDirectory& listed) {
+  listed.lastUse = ++uses_;
+  justChecked_ = &listed;
   return &listed;
 }
+
+namespace {
 
 // Printable ASCII names are their own DOS form, so most names need no conversion.
 std::string DosFormOf(const std::string& hostName) {
@@ -121,8 +95,11 @@ constexpr std::chrono::milliseconds LongestListingAge{1000};
 // The names of directory, read again unless a listing of it is kept and the directory has not
 // changed since: any entry added, removed or renamed changes its change time. The state is taken
 // before the listing is read, so a change made while it is read makes the next look read again.
-const ListedDirectory* DirectoryListing(const std::string& directory, int& errorNumber,
-                                        const struct stat* directoryStatus) {
+}  // namespace
+
+const ListedDirectory* HostListings::DirectoryListing(const std::string& directory,
+                                                      int& errorNumber,
+                                                      const struct stat* directoryStatus) {
   ListedDirectory* kept = KeptListingOf(directory);
   struct stat status;
   if (directoryStatus) {
@@ -151,11 +128,9 @@ const ListedDirectory* DirectoryListing(const std::string& directory, int& error
   return Checked(listed);
 }
 
-}  // namespace
-
-void NoteHostEntryMade(const std::string& directory, const std::string& name) {
-  ListedDirectory* listed = justChecked;
-  justChecked = nullptr;
+void HostListings::NoteEntryMade(const std::string& directory, const std::string& name) {
+  ListedDirectory* listed = justChecked_;
+  justChecked_ = nullptr;
   if (!listed || listed->path != directory) return;
   // The directory's times are taken right after the file was made: taken only at the next look,
   // they would also pass whatever another program changed there in between.
@@ -171,8 +146,8 @@ void NoteHostEntryMade(const std::string& directory, const std::string& name) {
   listed->modified = status.st_mtim;
 }
 
-bool LookedUpListing(const std::string& directory) {
-  return justChecked != nullptr && justChecked->path == directory;
+bool HostListings::LookedUp(const std::string& directory) const {
+  return justChecked_ != nullptr && justChecked_->path == directory;
 }
 
 namespace {
@@ -209,10 +184,10 @@ void RemoveName(ListedDirectory& listed, std::size_t position) {
 
 }  // namespace
 
-void NoteHostEntriesChanged(const std::string& directory, const std::string& removed,
-                            const std::string& added, bool listingChecked) {
+void HostListings::NoteEntriesChanged(const std::string& directory, const std::string& removed,
+                                      const std::string& added, bool listingChecked) {
   ListedDirectory* listed = KeptListingOf(directory);
-  justChecked = nullptr;
+  justChecked_ = nullptr;
   if (!listed) return;
   struct stat status;
   if (!listingChecked || stat(directory.c_str(), &status) != 0 || status.st_dev != listed->device ||
@@ -231,19 +206,20 @@ void NoteHostEntriesChanged(const std::string& directory, const std::string& rem
   listed->modified = status.st_mtim;
 }
 
-void ForgetHostListing() {
-  for (ListedDirectory& listed : keptListings) listed.path.clear();
-  justChecked = nullptr;
+void HostListings::Forget() {
+  for (ListedDirectory& listed : kept_) listed.path.clear();
+  justChecked_ = nullptr;
 }
 
-std::optional<std::string> FindHostEntry(const std::string& directory, std::string_view dosName,
-                                         int& errorNumber, std::optional<struct stat>* entryStatus,
-                                         const struct stat* directoryStatus) {
+std::optional<std::string> HostListings::FindEntry(const std::string& directory,
+                                                   std::string_view dosName, int& errorNumber,
+                                                   std::optional<struct stat>* entryStatus,
+                                                   const struct stat* directoryStatus) {
   errorNumber = 0;
   if (entryStatus) entryStatus->reset();
   std::string direct = DosNameToHost(dosName);
   struct stat status;
-  justChecked = nullptr;
+  justChecked_ = nullptr;
   // In a directory whose listing is kept, the status the caller just took tells whether the
   // listing is current, and the listing whether the name is there: a name not there yet (each
   // file a copy makes) then costs no look of its own.
@@ -277,11 +253,11 @@ std::optional<std::string> FindHostEntry(const std::string& directory, std::stri
   return *found;
 }
 
-std::optional<std::vector<std::string>> HostEntriesNamed(const std::string& directory,
-                                                         std::string_view dosName, int& errorNumber,
-                                                         const struct stat* directoryStatus) {
+std::optional<std::vector<std::string>> HostListings::EntriesNamed(
+    const std::string& directory, std::string_view dosName, int& errorNumber,
+    const struct stat* directoryStatus) {
   errorNumber = 0;
-  justChecked = nullptr;
+  justChecked_ = nullptr;
   const ListedDirectory* listed = DirectoryListing(directory, errorNumber, directoryStatus);
   if (!listed) return std::nullopt;
   std::vector<std::string> names;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/ascii_case.h"
+#include "platform/core/ascii_case.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
@@ -111,14 +111,14 @@ std::vector<std::string> NamesFromRoot(std::string_view currentDir, std::string_
 // stay on the drive; directory ends as the host directory that holds the last name, and the
 // names walked take the DOS form of the entries found.
 // directoryStatus ends as the status of that directory when a name was walked.
-int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::string& directory,
-                 std::optional<struct stat>& directoryStatus) {
+int WalkToParent(HostListings& listings, const Drive& drive, std::vector<std::string>& names,
+                 std::string& directory, std::optional<struct stat>& directoryStatus) {
   struct stat status;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     int errorNumber = 0;
     std::optional<struct stat> known;
-    auto entry = FindHostEntry(directory, names[i], errorNumber, &known,
-                               directoryStatus ? &*directoryStatus : nullptr);
+    auto entry = listings.FindEntry(directory, names[i], errorNumber, &known,
+                                    directoryStatus ? &*directoryStatus : nullptr);
     if (!entry) {
       return errorNumber == 0 || errorNumber == ENOENT
                  ? DosError::PathNotFound
@@ -147,13 +147,14 @@ int WalkToParent(const Drive& drive, std::vector<std::string>& names, std::strin
 
 // The last name in the host directory that holds it: an entry that does not exist yet is named
 // as DOS would create it; a link is followed while its target stays on the drive.
-int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::string directory,
-                    const std::optional<struct stat>& directoryStatus, ResolvedPath& out) {
+int ResolveLastName(HostListings& listings, const Drive& drive, std::vector<std::string> names,
+                    std::string directory, const std::optional<struct stat>& directoryStatus,
+                    ResolvedPath& out) {
   out.parent = directory;
   int errorNumber = 0;
   std::optional<struct stat> known;
-  auto entry = FindHostEntry(directory, names.back(), errorNumber, &known,
-                             directoryStatus ? &*directoryStatus : nullptr);
+  auto entry = listings.FindEntry(directory, names.back(), errorNumber, &known,
+                                  directoryStatus ? &*directoryStatus : nullptr);
   if (!entry) {
     if (errorNumber != 0 && errorNumber != ENOENT)
       return DosErrorFromErrno(errorNumber, drive.kind, DosOperation::Lookup);
@@ -190,7 +191,7 @@ int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::str
 
 }  // namespace
 
-Dos::Dos(std::vector<Drive> drives) {
+Dos::Dos(std::vector<Drive> drives) : listings_(std::make_unique<HostListings>()) {
   fileModeMask_ = umask(0);
   umask(static_cast<mode_t>(fileModeMask_));
   for (auto& drive : drives) drive.letter = AsciiCase::Upper(drive.letter);
@@ -280,12 +281,13 @@ int Dos::Resolve(std::string_view path, ResolvedPath& out) const {
   if (drive.root.empty()) return DosError::DriveNotReady;
   std::string directory = drive.root;
   std::optional<struct stat> directoryStatus;
-  int error = WalkToParent(drive, names, directory, directoryStatus);
+  int error = WalkToParent(*listings_, drive, names, directory, directoryStatus);
   // An entry found below the root shows that the medium is there; only a path that finds
   // nothing needs the look at the drive itself to tell a missing medium from a missing name.
   bool found = error == 0 && names.size() > 1;
   if (error == 0)
-    error = ResolveLastName(drive, std::move(names), std::move(directory), directoryStatus, out);
+    error = ResolveLastName(*listings_, drive, std::move(names), std::move(directory),
+                            directoryStatus, out);
   found = found || (error == 0 && out.exists);
   if (!found && !MediumPresent(drive, status)) {
     out = ResolvedPath{};

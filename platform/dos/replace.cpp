@@ -134,7 +134,7 @@ int Dos::RemoveStaleTemporaryFiles(std::string_view directory) {
   if (!resolved.exists || !S_ISDIR(resolved.status.st_mode)) return DosError::PathNotFound;
   if (resolved.drive->kind == DriveKind::Cdrom) return DosError::None;
   RemoveStaleTemporaries(resolved.target);
-  ForgetHostListing();
+  listings_->Forget();
   return DosError::None;
 }
 
@@ -174,7 +174,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
     done = false;
     errorNumber = errno;
   }
-  ForgetHostListing();
+  listings_->Forget();
   if (!done) {
     unlink(temporary.c_str());
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);

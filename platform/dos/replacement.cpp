@@ -58,7 +58,7 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   if (kind == DriveKind::Cdrom || resolved.isRoot ||
       (resolved.exists && S_ISDIR(resolved.status.st_mode)))
     return DosError::AccessDenied;
-  const bool listingChecked = LookedUpListing(resolved.parent);
+  const bool listingChecked = listings_->LookedUp(resolved.parent);
   const mode_t mode = CopyMode(source.modeAtOpen);
   std::string temporary;
   // A new name gets a file without a name until it is complete, so that nothing is left behind
@@ -108,9 +108,9 @@ int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
   if (file.IsOpen()) close(file.fd);
-  NoteHostEntriesChanged(file.replacedParent,
-                         file.temporaryPath.empty() ? std::string() : NameIn(file.temporaryPath),
-                         file.replacedName, file.listingChecked);
+  listings_->NoteEntriesChanged(
+      file.replacedParent, file.temporaryPath.empty() ? std::string() : NameIn(file.temporaryPath),
+      file.replacedName, file.listingChecked);
   file = DosFile{};
   return DosError::None;
 }
@@ -120,8 +120,8 @@ void Dos::DiscardReplacement(DosFile& file) {
   if (file.IsOpen()) close(file.fd);
   if (!file.temporaryPath.empty()) {
     unlink(file.temporaryPath.c_str());
-    NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
-                           file.listingChecked);
+    listings_->NoteEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
+                                  file.listingChecked);
   }
   file = DosFile{};
 }

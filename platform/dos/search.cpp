@@ -149,7 +149,7 @@ int Dos::FindFirst(std::string_view pattern, std::uint8_t mask, SearchRec& searc
   // directory: a test for a file's existence stays cheap in a large directory.
   const std::string_view name = split.namePattern;
   if (name.find_first_of("*?") == std::string_view::npos && name != "." && name != "..") {
-    auto named = HostEntriesNamed(directory.target, name, errorNumber, &directory.status);
+    auto named = listings_->EntriesNamed(directory.target, name, errorNumber, &directory.status);
     if (!named) return DosErrorFromErrno(errorNumber, directory.drive->kind, DosOperation::Lookup);
     if (named->empty()) return DosError::NoMoreFiles;
     names = std::move(*named);

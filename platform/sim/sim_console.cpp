@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
-#include "platform/pc_keys.h"
+#include "platform/core/ascii_case.h"
+#include "platform/core/pc_keys.h"
 
 namespace {
 

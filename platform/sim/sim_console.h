@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/video_memory.h"
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
+#include "platform/core/video_memory.h"
 
 // Thrown by Poll when the script has been used up and the program has gone on waiting for input
 // for a long virtual time: the test fails instead of hanging.

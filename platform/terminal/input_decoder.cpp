@@ -5,9 +5,9 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/ascii_case.h"
-#include "platform/cp437.h"
-#include "platform/pc_keys.h"
+#include "platform/core/ascii_case.h"
+#include "platform/core/cp437.h"
+#include "platform/core/pc_keys.h"
 
 namespace Modifier = PcKeys::Modifier;
 

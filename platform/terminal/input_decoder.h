@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/core/console.h"
 
 class InputDecoder {
  public:

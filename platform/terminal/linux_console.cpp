@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 
 bool IsLinuxConsole(int fd) {
   // Only a virtual console answers the keyboard type request; a pty (an xterm run with TERM=linux,

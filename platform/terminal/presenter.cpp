@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "platform/terminal/colour_depth.h"
 #include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/linux_console.h"

@@ -26,9 +26,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/core/console.h"
+#include "platform/core/video_memory.h"
 #include "platform/terminal/colour_depth.h"
-#include "platform/video_memory.h"
 
 class Presenter {
  public:

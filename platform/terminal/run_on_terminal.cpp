@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/program_exit.h"
+#include "platform/core/cp437.h"
+#include "platform/core/program_exit.h"
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/terminal_settings.h"
 #include "platform/terminal/tty.h"

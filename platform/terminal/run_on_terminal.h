@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 // Returns the process exit status; a termination signal ends the process by that signal.
 int RunOnTerminal(std::string_view program, const std::function<void(Pc&)>& run);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/core/clock.h"
+#include "platform/core/environment.h"
 #include "platform/terminal/colour_depth.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"

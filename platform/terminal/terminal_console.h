@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/core/console.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/tty.h"

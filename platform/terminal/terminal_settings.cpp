@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/quoted_setting.h"
+#include "platform/core/quoted_setting.h"
 
 namespace {
 

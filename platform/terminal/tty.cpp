@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
+#include "platform/core/clock.h"
+#include "platform/core/environment.h"
 #include "platform/terminal/linux_console.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_probe.h"
@@ -173,13 +173,21 @@ std::string Tty::LeaveDrawingModes(bool withShape) const {
   return bytes;
 }
 
-std::string Tty::WayBack(bool withShape) const {
+std::string Tty::WayBackToMouseOff(bool withShape) const {
   std::string bytes = LeaveDrawingModes(withShape);
   if (mouse_) bytes += MouseOff;
-  bytes += PasteOff;
+  return bytes;
+}
+
+std::string Tty::WayBackAfterMouse() const {
+  std::string bytes(PasteOff);
   if (answers_.xtermLike) bytes += LeaveAltAsEscape;
   bytes += LeaveScreen;
   return bytes;
+}
+
+std::string Tty::WayBack(bool withShape) const {
+  return WayBackToMouseOff(withShape) + WayBackAfterMouse();
 }
 
 void Tty::NoteCursorShapeSet() {
@@ -240,14 +248,9 @@ std::string Tty::TakeProbeInput() {
 
 void Tty::Restore() {
   if (!entered_) return;
-  Write(LeaveDrawingModes(shapeSet_));
-  if (mouse_) {
-    Write(MouseOff);
-    DrainInput();
-  }
-  Write(PasteOff);
-  if (answers_.xtermLike) Write(LeaveAltAsEscape);
-  Write(LeaveScreen);
+  Write(WayBackToMouseOff(shapeSet_));
+  if (mouse_) DrainInput();
+  Write(WayBackAfterMouse());
   tcsetattr(fd_, TCSADRAIN, &savedSettings);
   TerminalSignals::SetModesEntered(false);
   entered_ = false;

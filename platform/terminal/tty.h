@@ -63,7 +63,11 @@ class Tty {
   void DrainInput();
   // The rendition, character set, synchronized output and cursor put back.
   std::string LeaveDrawingModes(bool withShape) const;
-  // The whole way back, as the crash handler writes it.
+  // The way back, the same on every way out: up to the end of mouse reporting (after which
+  // Restore discards the reports still arriving), and the rest.
+  std::string WayBackToMouseOff(bool withShape) const;
+  std::string WayBackAfterMouse() const;
+  // The whole way back in one string, as the crash handler writes it.
   std::string WayBack(bool withShape) const;
 
   int fd_ = -1;

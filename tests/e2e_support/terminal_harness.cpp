@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

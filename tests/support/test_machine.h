@@ -19,11 +19,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/core/clock.h"
+#include "platform/core/pc_keys.h"
 #include "platform/dos/dos.h"
-#include "platform/memory_budget.h"
-#include "platform/pc.h"
-#include "platform/pc_keys.h"
+#include "platform/pc/memory_budget.h"
+#include "platform/pc/pc.h"
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/program_exit.h"
+#include "platform/core/program_exit.h"
+#include "platform/pc/pc.h"
 #include "platform/terminal/run_on_terminal.h"
 
 namespace {

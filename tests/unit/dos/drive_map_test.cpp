@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "platform/cdrom.h"
 #include "platform/dos/mount_table.h"
-#include "platform/memory_budget.h"
-#include "platform/pc.h"
+#include "platform/pc/cdrom.h"
+#include "platform/pc/memory_budget.h"
+#include "platform/pc/pc.h"
 #include "unit/dos/fixture.h"
 
 #include <sys/mount.h>

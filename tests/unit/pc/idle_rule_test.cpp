@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "support/registers_call.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -12,7 +12,7 @@ std::vector<std::uint64_t> EmptyQueryWaits(TestMachine& m, int count) {
   std::vector<std::uint64_t> waits;
   for (int i = 0; i < count; ++i) {
     std::uint64_t before = m.clock.MonotonicMs();
-    Registers r = Call(m.pc, 0x16, 0x0100);
+    Registers r = CallInterrupt(m.pc, 0x16, 0x0100);
     EXPECT_TRUE(r.zero);
     waits.push_back(m.clock.MonotonicMs() - before);
   }
@@ -28,8 +28,8 @@ TEST(IdleRule, EmptyQueriesWaitAGrowingTickUpToASecond) {
             (std::vector<std::uint64_t>{0, 10, 20, 40, 80, 160, 320, 640, 1000, 1000}));
   // Mouse and shift queries count the same way.
   std::uint64_t before = m.clock.MonotonicMs();
-  Call(m.pc, 0x33, 3);
-  Call(m.pc, 0x16, 0x0200);
+  CallInterrupt(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x16, 0x0200);
   EXPECT_EQ(m.clock.MonotonicMs() - before, 2000u);
 }
 
@@ -37,8 +37,8 @@ TEST(IdleRule, InputAndSleepsStartTheTickAgain) {
   TestMachine m;
   EmptyQueryWaits(m, 6);
   m.console.Type("a");
-  EXPECT_FALSE(Call(m.pc, 0x16, 0x0100).zero);  // found at once, no wait
-  Call(m.pc, 0x16, 0x0000);
+  EXPECT_FALSE(CallInterrupt(m.pc, 0x16, 0x0100).zero);  // found at once, no wait
+  CallInterrupt(m.pc, 0x16, 0x0000);
   EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{0, 10, 20}));
 
   EmptyQueryWaits(m, 4);
@@ -52,7 +52,7 @@ TEST(IdleRule, InputArrivingDuringATickEndsTheWait) {
   m.console.Step(30).Type("z");
   std::uint64_t before = m.clock.MonotonicMs();
   // The pause starts with this query, and its wait ends with the pause, giving the key.
-  Registers r = Call(m.pc, 0x16, 0x0100);
+  Registers r = CallInterrupt(m.pc, 0x16, 0x0100);
   EXPECT_FALSE(r.zero);
   EXPECT_EQ(r.al(), 'z');
   EXPECT_EQ(m.clock.MonotonicMs() - before, 30u);
@@ -62,14 +62,14 @@ TEST(IdleRule, InputArrivingDuringATickEndsTheWait) {
 // repeated position query waits only the shortest tick.
 TEST(IdleRule, AHeldButtonKeepsTheTickShort) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Press(4, 4);
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   for (int i = 0; i < 5; ++i) {
     std::uint64_t before = m.clock.MonotonicMs();
-    EXPECT_EQ(Call(m.pc, 0x33, 3).bx, 1);
-    Call(m.pc, 0x16, 0x0200);
-    Call(m.pc, 0x16, 0x0100);
+    EXPECT_EQ(CallInterrupt(m.pc, 0x33, 3).bx, 1);
+    CallInterrupt(m.pc, 0x16, 0x0200);
+    CallInterrupt(m.pc, 0x16, 0x0100);
     EXPECT_EQ(m.clock.MonotonicMs() - before, i == 0 ? 0u : 10u);
   }
 }
@@ -78,9 +78,9 @@ TEST(IdleRule, AHeldButtonKeepsTheTickShort) {
 // keyboard spin: they spare the wait only while the mouse is polled too.
 TEST(IdleRule, AKeyboardOnlyLoopWaitsWhateverTheMouseHasPending) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Press(4, 4);
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   m.console.Move(5, 5);
   EXPECT_EQ(EmptyQueryWaits(m, 6), (std::vector<std::uint64_t>{0, 0, 0, 0, 10, 20}));
   EXPECT_TRUE(m.pc.mouse.ReportQueued());
@@ -88,13 +88,13 @@ TEST(IdleRule, AKeyboardOnlyLoopWaitsWhateverTheMouseHasPending) {
 
 TEST(IdleRule, AnEmptyQueryPresentsTheScreenAndThePointer) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
-  Call(m.pc, 0x33, 1);
+  CallInterrupt(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 1);
   m.console.Move(7, 3);
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   m.pc.video.Poke(VideoMemory::CellOffset(2, 1), 'Q');
   int frames = m.console.Frames();
-  Call(m.pc, 0x16, 0x0100);
+  CallInterrupt(m.pc, 0x16, 0x0100);
   EXPECT_GT(m.console.Frames(), frames);
   EXPECT_EQ(m.console.LastFrame().Char(2, 1), 'Q');
   EXPECT_TRUE(m.console.LastPointer().visible);
@@ -106,21 +106,21 @@ TEST(IdleRule, AnEmptyQueryPresentsTheScreenAndThePointer) {
 // One look at the pointer right after an event costs no time and leaves queued input alone.
 TEST(IdleRule, ASingleQueryAfterInputAnswersAtOnce) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Type("k");
-  Call(m.pc, 0x16, 0x0000);
+  CallInterrupt(m.pc, 0x16, 0x0000);
   std::uint64_t before = m.clock.MonotonicMs();
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   EXPECT_EQ(m.clock.MonotonicMs(), before);
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   EXPECT_EQ(m.clock.MonotonicMs() - before, 10u);
 
   // Also when the key came while the program waited in a blocking read after empty queries.
   EmptyQueryWaits(m, 2);
   m.console.Step(50).Type("j");
-  Call(m.pc, 0x16, 0x0000);
+  CallInterrupt(m.pc, 0x16, 0x0000);
   before = m.clock.MonotonicMs();
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   EXPECT_EQ(m.clock.MonotonicMs(), before);
 }
 
@@ -129,7 +129,7 @@ TEST(IdleRule, WorkWithoutInputIsPresentedAtFrameRate) {
   int frames = m.console.Frames();
   for (int i = 0; i < 100; ++i) {
     m.clock.Advance(10);
-    Call(m.pc, 0x21, 0x2C00);
+    CallInterrupt(m.pc, 0x21, 0x2C00);
   }
   EXPECT_GE(m.console.Frames() - frames, 25);
   EXPECT_LE(m.console.Frames() - frames, 34);
@@ -138,8 +138,8 @@ TEST(IdleRule, WorkWithoutInputIsPresentedAtFrameRate) {
 TEST(IdleRule, WaitingLongAfterTheScriptEndedFailsTheTest) {
   TestMachine m;
   m.console.Type("a");
-  Call(m.pc, 0x16, 0x0000);
-  EXPECT_THROW(Call(m.pc, 0x16, 0x0000), SimScriptExhausted);
+  CallInterrupt(m.pc, 0x16, 0x0000);
+  EXPECT_THROW(CallInterrupt(m.pc, 0x16, 0x0000), SimScriptExhausted);
   EXPECT_GE(m.clock.MonotonicMs(), SimConsole::DefaultExhaustionMs);
 }
 
@@ -163,7 +163,7 @@ TEST(IdleRule, ReleasingTheTimeSliceWaitsInOnePollUntilInputOrItsTime) {
     m.console.Step(70000).Type("q");
     int frames = m.console.Frames();
     std::uint64_t before = m.clock.MonotonicMs();
-    Registers r = Call(m.pc, 0x2F, 0x1680, 0, c.cx, c.dx);
+    Registers r = CallInterrupt(m.pc, 0x2F, 0x1680, 0, c.cx, c.dx);
     EXPECT_EQ(r.al(), 0) << c.name;
     EXPECT_EQ(m.clock.MonotonicMs() - before, c.waited) << c.name;
     EXPECT_GT(m.console.Frames(), frames) << c.name;  // the screen was shown before the wait
@@ -174,12 +174,12 @@ TEST(IdleRule, ReleasingTheTimeSliceWaitsInOnePollUntilInputOrItsTime) {
 
 TEST(IdleRule, QueriesOfALoopThatReleasesItsTimeAnswerAtOnce) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   EmptyQueryWaits(m, 5);  // the tick has grown
-  Call(m.pc, 0x2F, 0x1680, 0, 0, 100);
+  CallInterrupt(m.pc, 0x2F, 0x1680, 0, 0, 100);
   std::uint64_t before = m.clock.MonotonicMs();
   for (int i = 0; i < IdleRule::AnnouncedLoopQueries; ++i) {
-    Call(m.pc, i % 2 == 0 ? 0x33 : 0x16, i % 2 == 0 ? 3 : 0x0100);
+    CallInterrupt(m.pc, i % 2 == 0 ? 0x33 : 0x16, i % 2 == 0 ? 3 : 0x0100);
   }
   EXPECT_EQ(m.clock.MonotonicMs(), before);
   // A loop that stops making the call is a polling loop again, from the shortest tick.
@@ -187,11 +187,11 @@ TEST(IdleRule, QueriesOfALoopThatReleasesItsTimeAnswerAtOnce) {
 
   // Input already waiting (or queued reports for a loop that polls the mouse) ends it at once.
   m.console.Move(3, 3).Step(500).Type("x");
-  Call(m.pc, 0x33, 3);
+  CallInterrupt(m.pc, 0x33, 3);
   before = m.clock.MonotonicMs();
-  Call(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
+  CallInterrupt(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
   EXPECT_EQ(m.clock.MonotonicMs() - before, 500u);
-  Call(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
+  CallInterrupt(m.pc, 0x2F, 0x1680, 0, 0xFFFF, 0xFFFF);
   EXPECT_EQ(m.clock.MonotonicMs() - before, 500u);
 }
 
@@ -199,7 +199,7 @@ TEST(IdleRule, AKeyReadWaitsForTheKeyInOnePoll) {
   TestMachine m;
   m.console.Step(30000).Move(2, 2).Step(30000).Type("r");
   std::uint64_t before = m.clock.MonotonicMs();
-  Registers r = Call(m.pc, 0x16, 0x0000);
+  Registers r = CallInterrupt(m.pc, 0x16, 0x0000);
   EXPECT_EQ(r.al(), 'r');
   EXPECT_EQ(m.clock.MonotonicMs() - before, 60000u);
   EXPECT_TRUE(m.console.EmptyPollTimeouts().empty());

@@ -1,28 +1,28 @@
 #include <gtest/gtest.h>
 
-#include "platform/pc_keys.h"
-#include "support/registers_call.h"
+#include "platform/core/pc_keys.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 
 TEST(Keyboard, ReadKeyGivesScanCodeAndCharacterInOrder) {
   TestMachine m;
   m.console.Type("aA").Key(Scan::F1).Enter();
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x1E61);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x1E41);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x3B00);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x1C0D);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x1E61);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x1E41);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x3B00);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x1C0D);
 }
 
 TEST(Keyboard, KeyWaitingShowsTheKeyWithoutTakingIt) {
   TestMachine m;
   m.console.Type("x");
   for (int i = 0; i < 2; ++i) {
-    Registers r = Call(m.pc, 0x16, 0x0100);
+    Registers r = CallInterrupt(m.pc, 0x16, 0x0100);
     EXPECT_FALSE(r.zero);
     EXPECT_EQ(r.ax, 0x2D78);
   }
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x2D78);
-  Registers none = Call(m.pc, 0x16, 0x0100);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x2D78);
+  Registers none = CallInterrupt(m.pc, 0x16, 0x0100);
   EXPECT_TRUE(none.zero);
   EXPECT_EQ(none.ax, 0x0100);  // left as it was
 }
@@ -32,26 +32,26 @@ TEST(Keyboard, KeyWaitingShowsTheKeyWithoutTakingIt) {
 TEST(Keyboard, ShiftFlagsAreThoseOfTheHeadThenOfTheLastInput) {
   TestMachine m;
   m.console.Key(Scan::Left, ShiftFlag::LeftShift).Type("x").Ctrl('o');
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0200).al(), ShiftFlag::LeftShift);
-  Call(m.pc, 0x16, 0x0000);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0200).al(), 0);  // "x" is at the head now
-  Call(m.pc, 0x16, 0x0000);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0200).al(), ShiftFlag::Ctrl);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).ax, 0x180F);  // Ctrl+O: 15 with O's scan code
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0200).al(), ShiftFlag::Ctrl);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0200).al(), ShiftFlag::LeftShift);
+  CallInterrupt(m.pc, 0x16, 0x0000);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0200).al(), 0);  // "x" is at the head now
+  CallInterrupt(m.pc, 0x16, 0x0000);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0200).al(), ShiftFlag::Ctrl);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).ax, 0x180F);  // Ctrl+O: 15 with O's scan code
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0200).al(), ShiftFlag::Ctrl);
 
   // A mouse report the driver takes is the last input too.
   m.console.Press(5, 5, 1, ShiftFlag::Alt);
-  Call(m.pc, 0x33, 0);
-  Call(m.pc, 0x33, 3);
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0200).al(), ShiftFlag::Alt);
+  CallInterrupt(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 3);
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0200).al(), ShiftFlag::Alt);
 }
 
 TEST(Keyboard, ReadKeyWaitsOnTheClockUntilAKeyComes) {
   TestMachine m;
   m.console.Step(2500).Type("q");
   std::uint64_t start = m.clock.MonotonicMs();
-  EXPECT_EQ(Call(m.pc, 0x16, 0x0000).al(), 'q');
+  EXPECT_EQ(CallInterrupt(m.pc, 0x16, 0x0000).al(), 'q');
   EXPECT_EQ(m.clock.MonotonicMs() - start, 2500u);
   EXPECT_GT(m.console.Frames(), 0);  // the screen was shown while it waited
 }

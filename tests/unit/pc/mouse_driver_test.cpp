@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/pc/pc.h"
 #include "support/machine_options.h"
-#include "support/registers_call.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -12,7 +12,7 @@ struct Position {
 };
 
 Position Query(Pc& pc) {
-  Registers r = Call(pc, 0x33, 3);
+  Registers r = CallInterrupt(pc, 0x33, 3);
   return {r.bx, r.cx, r.dx};
 }
 
@@ -20,7 +20,7 @@ Position Query(Pc& pc) {
 
 TEST(MouseDriver, ResetAnswersPresentWithThreeButtonsAndHidesThePointer) {
   TestMachine m;
-  Registers r = Call(m.pc, 0x33, 0);
+  Registers r = CallInterrupt(m.pc, 0x33, 0);
   EXPECT_EQ(r.ax, 0xFFFF);
   EXPECT_EQ(r.bx, 3);
   EXPECT_FALSE(m.pc.mouse.View().visible);
@@ -32,9 +32,9 @@ TEST(MouseDriver, WithoutAMouseNothingAnswers) {
     options.mouse = setting;
     TestMachine m(options);
     m.console.SetMouse(false);  // the console reports no mouse either way
-    EXPECT_EQ(Call(m.pc, 0x33, 0).ax, 0);
+    EXPECT_EQ(CallInterrupt(m.pc, 0x33, 0).ax, 0);
     m.console.Press(3, 3);
-    Registers r = Call(m.pc, 0x33, 3, 0x1111, 0x2222, 0x3333);
+    Registers r = CallInterrupt(m.pc, 0x33, 3, 0x1111, 0x2222, 0x3333);
     EXPECT_EQ(r.bx, 0x1111);
     EXPECT_EQ(r.cx, 0x2222);
     EXPECT_EQ(r.dx, 0x3333);
@@ -43,9 +43,9 @@ TEST(MouseDriver, WithoutAMouseNothingAnswers) {
 
 TEST(MouseDriver, ShowCounterNestsAndNeverGoesAboveZero) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   auto visibleAfter = [&](std::uint16_t function) {
-    Call(m.pc, 0x33, function);
+    CallInterrupt(m.pc, 0x33, function);
     return m.pc.mouse.View().visible;
   };
   EXPECT_TRUE(visibleAfter(1));
@@ -54,18 +54,18 @@ TEST(MouseDriver, ShowCounterNestsAndNeverGoesAboveZero) {
   EXPECT_FALSE(visibleAfter(2));
   EXPECT_FALSE(visibleAfter(1));
   EXPECT_TRUE(visibleAfter(1));
-  Call(m.pc, 0x33, 2);
-  Call(m.pc, 0x33, 0);  // a reset hides it whatever the nesting was
+  CallInterrupt(m.pc, 0x33, 2);
+  CallInterrupt(m.pc, 0x33, 0);  // a reset hides it whatever the nesting was
   EXPECT_EQ(m.pc.mouse.ShowCounter(), -1);
 }
 
 TEST(MouseDriver, PositionsAreEightPixelsPerCell) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Press(10, 5).Move(80, 25);
   EXPECT_EQ(Query(m.pc), (Position{1, 72, 32}));
   EXPECT_EQ(Query(m.pc), (Position{1, 632, 192}));
-  Call(m.pc, 0x33, 1);
+  CallInterrupt(m.pc, 0x33, 1);
   PointerView view = m.pc.mouse.View();
   EXPECT_TRUE(view.visible);
   EXPECT_EQ(view.column, 79);
@@ -74,19 +74,19 @@ TEST(MouseDriver, PositionsAreEightPixelsPerCell) {
 
 TEST(MouseDriver, SetPositionAndReportsAreClampedToTheRanges) {
   TestMachine m(Rows(50));
-  Call(m.pc, 0x33, 0);
-  Call(m.pc, 0x33, 4, 0, 2000, 2000);
+  CallInterrupt(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 4, 0, 2000, 2000);
   EXPECT_EQ(Query(m.pc), (Position{0, 632, 392}));  // whole 50-row screen after a reset
-  Call(m.pc, 0x33, 8, 0, 192, 0);
+  CallInterrupt(m.pc, 0x33, 8, 0, 192, 0);
   EXPECT_EQ(Query(m.pc).y, 192);  // the pointer moves into a narrowed range
   m.console.Move(40, 40);
   EXPECT_EQ(Query(m.pc), (Position{0, 312, 192}));
-  Call(m.pc, 0x33, 8, 0, 392, 80);  // given the wrong way round
-  Call(m.pc, 0x33, 4, 0, 0, 0);
+  CallInterrupt(m.pc, 0x33, 8, 0, 392, 80);  // given the wrong way round
+  CallInterrupt(m.pc, 0x33, 4, 0, 0, 0);
   EXPECT_EQ(Query(m.pc).y, 80);
   // Set position keeps whole cells: SetMousePos(row 4, column 9) gives column 10, row 5.
-  Call(m.pc, 0x33, 8, 0, 0, 392);
-  Call(m.pc, 0x33, 4, 0, 9 * 8 + 1, 4 * 8 + 1);
+  CallInterrupt(m.pc, 0x33, 8, 0, 0, 392);
+  CallInterrupt(m.pc, 0x33, 4, 0, 9 * 8 + 1, 4 * 8 + 1);
   Position p = Query(m.pc);
   EXPECT_EQ(p.x / 8 + 1, 10);
   EXPECT_EQ(p.y / 8 + 1, 5);
@@ -96,7 +96,7 @@ TEST(MouseDriver, SetPositionAndReportsAreClampedToTheRanges) {
 // two polls, while plain motion between them is merged.
 TEST(MouseDriver, OneReportPerQuerySoAClickIsSeenAsPressThenRelease) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Move(2, 2).Move(3, 3).Move(4, 4).Click(5, 5).Press(6, 6).Move(7, 7).Move(8, 8);
   EXPECT_EQ(Query(m.pc), (Position{0, 24, 24}));
   EXPECT_EQ(Query(m.pc), (Position{1, 32, 32}));
@@ -108,7 +108,7 @@ TEST(MouseDriver, OneReportPerQuerySoAClickIsSeenAsPressThenRelease) {
 
 TEST(MouseDriver, ASecondButtonWhileTheFirstIsHeldIsItsOwnReport) {
   TestMachine m;
-  Call(m.pc, 0x33, 0);
+  CallInterrupt(m.pc, 0x33, 0);
   m.console.Press(3, 3, 1).Press(3, 3, 2).Release(3, 3, 1).Release(3, 3);
   EXPECT_EQ(Query(m.pc).buttons, 1);
   EXPECT_EQ(Query(m.pc).buttons, 3);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "support/registers_call.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 
 TEST(PcInterrupt, TimeOfDayComesFromTheClock) {
   TestMachineOptions options;
   options.startHundredths = ((13 * 60 + 45) * 60 + 30) * 100 + 25;
   TestMachine m(options);
-  Registers r = Call(m.pc, 0x21, 0x2C00);
+  Registers r = CallInterrupt(m.pc, 0x21, 0x2C00);
   EXPECT_EQ(r.cx, 0x0D2D);  // 13:45
   EXPECT_EQ(r.dx, 0x1E19);  // 30.25
 }
@@ -16,16 +16,16 @@ TEST(PcInterrupt, IoctlAndTheCdromExtensionsAnswerForTheDriveMap) {
   TestMachineOptions options;
   options.extraDrives = {{'D', DriveKind::Cdrom}};
   TestMachine m(options);
-  Registers fixed = Call(m.pc, 0x21, 0x4408, 3);  // C: is not removable
+  Registers fixed = CallInterrupt(m.pc, 0x21, 0x4408, 3);  // C: is not removable
   EXPECT_FALSE(fixed.carry);
   EXPECT_EQ(fixed.al(), 1);
-  Registers unmapped = Call(m.pc, 0x21, 0x4408, 10);
+  Registers unmapped = CallInterrupt(m.pc, 0x21, 0x4408, 10);
   EXPECT_TRUE(unmapped.carry);
   EXPECT_EQ(unmapped.ax, 15);
-  Registers cd = Call(m.pc, 0x2F, 0x150B, 0, 3);
+  Registers cd = CallInterrupt(m.pc, 0x2F, 0x150B, 0, 3);
   EXPECT_EQ(cd.bx, 0xADAD);
   EXPECT_NE(cd.ax, 0);
-  Registers other = Call(m.pc, 0x21, 0x4400, 0x1234);  // a function not offered
+  Registers other = CallInterrupt(m.pc, 0x21, 0x4400, 0x1234);  // a function not offered
   EXPECT_EQ(other.ax, 0x4400);
   EXPECT_FALSE(other.carry);
 }
@@ -35,24 +35,24 @@ TEST(PcInterrupt, IoctlAndTheCdromExtensionsAnswerForTheDriveMap) {
 // was, and the show that ends it presents once a frame is due.
 TEST(PcInterrupt, AHideNeverPresentsAFrameTheShowAfterItDoes) {
   TestMachine m;
-  Call(m.pc, 0x33, 0x0000);  // reset
-  Call(m.pc, 0x33, 0x0001);  // show
+  CallInterrupt(m.pc, 0x33, 0x0000);  // reset
+  CallInterrupt(m.pc, 0x33, 0x0001);  // show
   m.clock.Advance(100);
-  Call(m.pc, 0x33, 0x0003);  // a position query presents the frame that is due
+  CallInterrupt(m.pc, 0x33, 0x0003);  // a position query presents the frame that is due
   ASSERT_GT(m.console.Frames(), 0);
   ASSERT_TRUE(m.console.LastPointer().visible);
 
   for (int waited : {34, 100, 5000}) {
     const int frames = m.console.Frames();
     m.clock.Advance(waited);
-    Call(m.pc, 0x33, 0x0002);  // hide
+    CallInterrupt(m.pc, 0x33, 0x0002);  // hide
     EXPECT_EQ(m.console.Frames(), frames) << "a hide " << waited << " ms after the last frame";
     m.pc.video.Poke(0, 'x');  // drawing meanwhile
     m.clock.Advance(waited);
-    Call(m.pc, 0x33, 0x0002);  // a nested hide
+    CallInterrupt(m.pc, 0x33, 0x0002);  // a nested hide
     EXPECT_EQ(m.console.Frames(), frames) << "a nested hide " << waited << " ms on";
-    Call(m.pc, 0x33, 0x0001);
-    Call(m.pc, 0x33, 0x0001);
+    CallInterrupt(m.pc, 0x33, 0x0001);
+    CallInterrupt(m.pc, 0x33, 0x0001);
     EXPECT_GT(m.console.Frames(), frames) << "the shows after " << waited << " ms";
   }
 }

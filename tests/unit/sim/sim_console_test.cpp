@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/terminal/input_decoder.h"
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 
 #include <gtest/gtest.h>
 

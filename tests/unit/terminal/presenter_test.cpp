@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // program to end, a crash, a stop) gives the terminal back.
 #include "platform/terminal/terminal_console.h"
 
-#include "platform/pc.h"
-#include "platform/program_exit.h"
+#include "platform/core/program_exit.h"
+#include "platform/pc/pc.h"
 #include "support/pty_child.h"
 
 #include <gtest/gtest.h>

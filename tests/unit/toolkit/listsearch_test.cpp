@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "support/pick_list_fixture.h"
 #include "toolkit/mouse.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "support/machine_options.h"
 #include "support/started_machine.h"
 #include "toolkit/context.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/core/cp437.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"

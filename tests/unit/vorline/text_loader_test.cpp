@@ -102,7 +102,9 @@ TEST_F(Loader, EveryBlockSizeGivesTheSameLines) {
       lines.push_back(line.str());
       return true;
     };
-    ASSERT_EQ(ReadTextLines(m.pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize), 0);
+    ASSERT_EQ(
+        TextReader().ReadLines(m.pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, blockSize),
+        0);
     EXPECT_EQ(lines, (L{"ab", "cd\x82", "", "end"})) << "blocks of " << blockSize;
     EXPECT_FALSE(file.IsOpen());
   }

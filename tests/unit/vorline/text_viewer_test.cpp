@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 #include "vorline/viewer.h"

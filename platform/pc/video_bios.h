@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/registers.h"
-#include "platform/video_memory.h"
+#include "platform/core/console.h"
+#include "platform/core/registers.h"
+#include "platform/core/video_memory.h"
 
 class VideoBios {
  public:

@@ -1,10 +1,10 @@
 // The CD-ROM extensions over the drive map.
-#include "platform/cdrom.h"
+#include "platform/pc/cdrom.h"
 
 #include <charconv>
 
+#include "platform/core/quoted_setting.h"
 #include "platform/dos/dos.h"
-#include "platform/quoted_setting.h"
 
 namespace {
 

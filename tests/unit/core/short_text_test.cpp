@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
-#include "platform/short_text.h"
+#include "platform/core/cp437.h"
+#include "platform/core/short_text.h"
 
 TEST(ShortText, AssignmentCutsToCapacity) {
   ShortText<5> t = "abcdefgh";

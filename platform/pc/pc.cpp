@@ -1,6 +1,6 @@
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
-#include "platform/program_exit.h"
+#include "platform/core/program_exit.h"
 
 #include <algorithm>
 
@@ -118,4 +118,15 @@ void Pc::ReleaseTimeSlice(Registers& r) {
   const std::uint32_t milliseconds = static_cast<std::uint32_t>(r.cx) << 16 | r.dx;
   idle.IdleUntil(milliseconds);
   r.ax = Registers::Word(r.ah(), 0x00);
+}
+
+Registers CallInterrupt(Pc& pc, std::uint8_t number, std::uint16_t ax, std::uint16_t bx,
+                        std::uint16_t cx, std::uint16_t dx) {
+  Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  pc.Interrupt(number, r);
+  return r;
 }

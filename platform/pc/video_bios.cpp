@@ -1,4 +1,4 @@
-#include "platform/video_bios.h"
+#include "platform/pc/video_bios.h"
 
 int VideoBios::RowsForMode(bool font8x8) const {
   if (!font8x8) return 25;

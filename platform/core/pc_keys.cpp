@@ -1,4 +1,4 @@
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 
 #include <array>
 #include <cstring>

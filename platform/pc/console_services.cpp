@@ -1,8 +1,8 @@
-#include "platform/console_services.h"
+#include "platform/pc/console_services.h"
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 void ConsoleServices::SetWindow(int firstColumn, int firstRow, int lastColumn, int lastRow) {
   // A window that does not lie on the screen is refused, as the PC's console does.

@@ -1,10 +1,10 @@
 // The machine's settings from the environment.
 #include <cstdlib>
 
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
+#include "platform/core/quoted_setting.h"
 #include "platform/dos/names.h"
-#include "platform/quoted_setting.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/idle_rule.h"
+#include "platform/pc/idle_rule.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "platform/program_exit.h"
+#include "platform/core/program_exit.h"
 
 bool IdleRule::TakeInput(int timeoutMs) {
   scratch_.clear();

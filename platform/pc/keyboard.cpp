@@ -1,8 +1,8 @@
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 #include <utility>
 
-#include "platform/pc_keys.h"
+#include "platform/core/pc_keys.h"
 
 void KeyboardBuffer::Interrupt16(Registers& r) {
   switch (r.ah()) {

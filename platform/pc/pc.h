@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/cdrom.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/console_services.h"
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
+#include "platform/core/registers.h"
+#include "platform/core/video_memory.h"
 #include "platform/dos/dos.h"
-#include "platform/idle_rule.h"
-#include "platform/keyboard.h"
-#include "platform/memory_budget.h"
-#include "platform/mouse_driver.h"
-#include "platform/registers.h"
-#include "platform/video_bios.h"
-#include "platform/video_memory.h"
+#include "platform/pc/cdrom.h"
+#include "platform/pc/console_services.h"
+#include "platform/pc/idle_rule.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/memory_budget.h"
+#include "platform/pc/mouse_driver.h"
+#include "platform/pc/video_bios.h"
 
 // Settings of the machine, read once from the environment by the programs (tests set them).
 struct PcSettings {
@@ -30,6 +30,12 @@ struct PcSettings {
 // Reads VOR_DRIVES, VOR_MEMORY, VOR_MSCDEX, VOR_MOUSE and NO_COLOR; false and a message naming the
 // setting when one is malformed.
 bool ReadPcSettings(PcSettings& settings, std::string& error);
+
+struct Pc;
+// One software interrupt with AX, BX, CX and DX set and the rest clear, as a program calls it;
+// gives the registers as the handler left them.
+Registers CallInterrupt(Pc& pc, std::uint8_t number, std::uint16_t ax, std::uint16_t bx = 0,
+                        std::uint16_t cx = 0, std::uint16_t dx = 0);
 
 // The PC's own idle rule hooks (Deliver and the device queries) are what IdleRule needs of it; the
 // devices take the rule, never the PC.

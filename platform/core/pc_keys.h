@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/core/console.h"
 
 namespace PcKeys {
 

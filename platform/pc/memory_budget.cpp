@@ -1,8 +1,8 @@
-#include "platform/memory_budget.h"
+#include "platform/pc/memory_budget.h"
 
 #include <charconv>
 
-#include "platform/quoted_setting.h"
+#include "platform/core/quoted_setting.h"
 
 std::optional<std::size_t> MemoryBudget::ParseSetting(std::string_view value, std::string& error) {
   error.clear();

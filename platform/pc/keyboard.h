@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/idle_rule.h"
-#include "platform/registers.h"
+#include "platform/core/console.h"
+#include "platform/core/registers.h"
+#include "platform/pc/idle_rule.h"
 
 class KeyboardBuffer {
  public:

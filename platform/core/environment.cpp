@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "platform/core/environment.h"
 
 #include <cstdlib>
 

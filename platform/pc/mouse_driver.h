@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/console.h"
-#include "platform/idle_rule.h"
-#include "platform/keyboard.h"
-#include "platform/registers.h"
-#include "platform/video_memory.h"
+#include "platform/core/console.h"
+#include "platform/core/registers.h"
+#include "platform/core/video_memory.h"
+#include "platform/pc/idle_rule.h"
+#include "platform/pc/keyboard.h"
 
 class MouseDriver {
  public:

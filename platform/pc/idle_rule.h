@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/core/console.h"
 
 class IdleRule {
  public:

@@ -1,6 +1,6 @@
 // The host clock's two monotonic readings: the coarse one, which paces frames, is the same clock
 // at most a kernel tick behind and never ahead.
-#include "platform/clock.h"
+#include "platform/core/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/video_memory.h"
+#include "platform/core/clock.h"
+#include "platform/core/video_memory.h"
 
 // BIOS shift flags, as keyboard function 02h reports them.
 namespace ShiftFlag {

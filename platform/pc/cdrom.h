@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registers.h"
+#include "platform/core/registers.h"
 
 class Dos;
 
