@@ -289,6 +289,18 @@ void DrawFreshText(Context& cx, const EditLine& e, const EditText& text, const F
 void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
                        std::uint8_t y, std::uint8_t width) {
   const Field f = FieldAt(x, y, width);
+  if (e.Resume) {
+    // The mode stays; its cursor comes back where the edit stood.
+    ToggleInsert(cx);
+    ToggleInsert(cx);
+    if (e.Fresh) {
+      DrawFreshText(cx, e, text, f);
+    } else {
+      Redraw(cx, e, text, f);
+    }
+    cx.pc.crt.GotoXY(f.x + e.CursorColumn, f.y);
+    return;
+  }
   // Every run starts in insert mode, with its cursor.
   cx.system.Overwrite = true;
   ToggleInsert(cx);
@@ -300,22 +312,13 @@ void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::
                  std::uint8_t width, std::uint8_t& lastKey) {
   const Field f = FieldAt(x, y, width);
   e.RightEdge = static_cast<std::uint8_t>(f.x + f.width);
-  if (e.Resume) {
-    // The mode stays; its cursor comes back.
-    ToggleInsert(cx);
-    ToggleInsert(cx);
-    if (e.Fresh) {
-      DrawFreshText(cx, e, text, f);
-    } else {
-      Redraw(cx, e, text, f);
-    }
-  } else {
+  if (!e.Resume) {
     e.Fresh = true;
     e.MarkStart = e.MarkEnd = 0;
     e.CursorColumn = 1;
     e.Scroll = 0;
-    ShowEditLineStart(cx, e, text, x, y, width);
   }
+  ShowEditLineStart(cx, e, text, x, y, width);
   e.Resume = false;
 
   InputEvent& event = cx.events.InputEvent;

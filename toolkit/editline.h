@@ -41,7 +41,8 @@ void InitEditLine(Context& cx, EditLine& e);
 void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
                  std::uint8_t width, std::uint8_t& lastKey);
 // Draws the field as a run starts it (the whole text untouched in EditFreshFg, insert mode's
-// cursor in the first column); RunEditLine begins with it. A dialog that pauses before a run
-// shows the field first, so that the pause holds back nothing the run would draw.
+// cursor in the first column), or with Resume as the last run left it; RunEditLine begins with
+// it. A dialog that pauses before a run shows the field first, so that the pause holds back
+// nothing the run would draw.
 void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
                        std::uint8_t y, std::uint8_t width);

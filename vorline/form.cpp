@@ -91,9 +91,9 @@ std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, std::uint8_t r, ShortT
     line = EditLine();
     InitEditLine(cx, line);
     line.LimitToWidth = true;
-    // The field is on the screen before the pause: the run draws it again the same.
-    ShowEditLineStart(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth);
   }
+  // The field is on the screen before the pause: the run draws it again the same.
+  ShowEditLineStart(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth);
   Wait(cx, 1);
   std::uint8_t key = 0;
   RunEditLine(cx, line, remark, 10, Below(r, RemarkRow), RemarkWidth, key);

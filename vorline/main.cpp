@@ -64,7 +64,8 @@ void ReadDirLine(Vorline& vx, DirLine& line, AttributeCode& code, ShortText<255>
   DosFile file;
   if (FileExists(vx.cx, name) && vx.cx.pc.dos.Open(name, OpenMode::Read, file) == 0) {
     line = "";
-    // Only the line's first 255 characters count: a huge file is not read to its end.
+    // Only the line's first 255 characters count: a huge file is not read to its end, unless a
+    // line feed among them makes the rest worth searching for a carriage return.
     vx.cx.pc.dos.ReadLineStart(file, line);
     vx.cx.pc.dos.Close(file);
     // A file written on Linux, with no carriage return at all, ends its first line at the first

@@ -132,8 +132,13 @@ double CopyAll(const fs::path& source, const fs::path& target, bool again = fals
   return seconds;
 }
 
-double CopyWithCp(const fs::path& source, const fs::path& target, const char* options = "-p") {
-  FreshTarget(target);
+double CopyWithCp(const fs::path& source, const fs::path& target, const char* options = "-p",
+                  bool again = false) {
+  if (again) {
+    sync();
+  } else {
+    FreshTarget(target);
+  }
   std::string command =
       std::string("cp ") + options + " '" + source.string() + "'/* '" + target.string() + "'/";
   auto start = std::chrono::steady_clock::now();
@@ -145,11 +150,12 @@ double CopyWithCp(const fs::path& source, const fs::path& target, const char* op
 void CompareSmallFiles(const fs::path& top) {
   fs::path source = top / "tree";
   WriteSmallTree(source);
-  double cpp = 1e9, cpa = 1e9, first = 1e9, again = 1e9;
+  double cpp = 1e9, cpa = 1e9, cpAgain = 1e9, first = 1e9, again = 1e9;
   CopyWithCp(source, top / "cp");
   for (int round = 0; round < Rounds; ++round) {
     if (round % 2 == 0) {
       cpp = std::min(cpp, CopyWithCp(source, top / "cp", "-p"));
+      cpAgain = std::min(cpAgain, CopyWithCp(source, top / "cp", "-p", true));
       cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
       first = std::min(first, CopyAll(source, top / "setup"));
       again = std::min(again, CopyAll(source, top / "setup", true));
@@ -158,6 +164,7 @@ void CompareSmallFiles(const fs::path& top) {
       again = std::min(again, CopyAll(source, top / "setup", true));
       cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
       cpp = std::min(cpp, CopyWithCp(source, top / "cp", "-p"));
+      cpAgain = std::min(cpAgain, CopyWithCp(source, top / "cp", "-p", true));
     }
   }
   std::printf("%d files of 1 to 64 KiB, best of %d rounds\n", TreeFiles, Rounds);
@@ -165,7 +172,10 @@ void CompareSmallFiles(const fs::path& top) {
   std::printf("cp -a                 %.3f s\n", cpa);
   std::printf("setup's whole copy    %.3f s   time ratio setup/cp -p %.2f, setup/cp -a %.2f\n",
               first, first / cpp, first / cpa);
-  std::printf("setup over itself     %.3f s   time ratio again/first %.2f\n", again, again / first);
+  std::printf("cp -p over itself     %.3f s   time ratio again/first %.2f\n", cpAgain,
+              cpAgain / cpp);
+  std::printf("setup over itself     %.3f s   time ratio again/first %.2f, setup/cp -p %.2f\n",
+              again, again / first, again / cpAgain);
 }
 
 }  // namespace

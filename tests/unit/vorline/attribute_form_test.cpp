@@ -108,6 +108,28 @@ TEST_F(Form, TheRemarkFieldIsOnTheScreenBeforeTheTurnPauses) {
   EXPECT_EQ(frame.cursorEnd, 7);
 }
 
+TEST_F(Form, AResumedRemarkTurnShowsTheEditBeforeItPauses) {
+  // Alt+X has no button: the turn that goes on with "abc" shows the field as the edit left it,
+  // in the edit colours with the cursor after the text, all through its pause.
+  m.console.Type("abc").Alt('x').Esc();
+  Run();
+  ASSERT_GE(m.console.Sleeps(), 2);
+  const VideoMemory& frame = m.console.FrameAtLastSleep();
+  ColourSet colours;
+  ApplyColourScheme(m.cx, colours);
+  ASSERT_NE(colours.EditBg, colours.DialogBg);
+  std::string shown;
+  for (int column = 10; column < 70; ++column) {
+    shown += static_cast<char>(frame.Char(column, 5));
+    EXPECT_EQ(frame.Attr(column, 5), colours.EditBg * 16 + colours.EditFg) << column;
+  }
+  EXPECT_EQ(shown, "abc" + std::string(57, ' '));
+  EXPECT_EQ(frame.cursorColumn, 13);
+  EXPECT_EQ(frame.cursorRow, 5);
+  EXPECT_EQ(frame.cursorStart, 6);
+  EXPECT_EQ(frame.cursorEnd, 7);
+}
+
 TEST_F(Form, TheFormLiesWhereTheLayoutPutsItAndShowsTheCode) {
   const std::string row3 = m.Row(3);
   m.console.Step(10).Esc();
