@@ -11,6 +11,7 @@
 #include "platform/terminal/presenter.h"
 #include "support/test_machine.h"
 #include "toolkit/picklist.h"
+#include "toolkit/system.h"
 #include "toolkit/windows.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/system.h"
 #include "vorline/loader.h"
 #include "vorline/viewer.h"
 

@@ -9,6 +9,8 @@
 #include "platform/sim/sim_console.h"
 #include "toolkit/context.h"
 #include "toolkit/editline.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -13,13 +15,13 @@ constexpr std::uint16_t CdGetVersion = 0x150C;
 
 void QueryCdDriverVersion(Context& cx, CdCheckState& checks) {
   Registers r = CallInterrupt(cx.pc, 0x2F, CdGetVersion);
-  if (r.bx == 0) cx.pc.crt.WriteLine("Older version of Mscdex, maybe not suported");
+  if (r.bx == 0) cx.crt.WriteLine("Older version of Mscdex, maybe not suported");
   checks.Version = CdDriverVersion{r.bh(), r.bl()};
   std::string line = "Mscdex ver. ";
   line += IntToText(checks.Version.Major).view();
   line += ".";
   line += IntToText(checks.Version.Minor).view();
-  cx.pc.crt.WriteLine(line);
+  cx.crt.WriteLine(line);
 }
 
 std::string_view DrivePathErrorText(int error) {

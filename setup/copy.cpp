@@ -4,9 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pc/pc.h"
 #include "setup/main.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 

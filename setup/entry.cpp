@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/pc/pc.h"
 #include "platform/terminal/info_options.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "setup/main.h"

@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "setup/copy.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -262,7 +267,7 @@ void RunSetup(Setup& sx) {
   Context& cx = sx.cx;
   StartToolkit(cx, StartOrder::MouseLast);
   cx.buttons.HelpLineAllowed = false;
-  cx.pc.crt.ClearScreen();
+  cx.crt.ClearScreen();
   SetColours(cx, 15, 0);
   WriteCentred(cx, 23, ContactLine);
   WriteCentred(cx, 24, WebLine);

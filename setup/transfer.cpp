@@ -1,5 +1,6 @@
 #include "setup/transfer.h"
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
 
 namespace {

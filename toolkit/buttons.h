@@ -8,14 +8,10 @@
 #include <string_view>
 
 #include "platform/core/short_text.h"
+#include "toolkit/state/buttons_state.h"
 #include "toolkit/windows.h"
 
 struct Context;
-
-struct ButtonsState {
-  // Whether dialogs may show a help line on the bottom row; both programs switch it off.
-  bool HelpLineAllowed = true;
-};
 
 struct Button {
   std::uint8_t Left = 0;   // first column

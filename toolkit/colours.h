@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
-struct Context;
+#include "toolkit/state/colours_state.h"
 
-// A scheme number, 0 to 6: 0 and 1 for monochrome adapters, 2 to 6 in colour (6 equals 4).
-using ColourScheme = std::uint8_t;
+struct Context;
 
 inline constexpr ColourScheme ColourSchemeCount = 7;
 // Value of TitleFg / TitleBg meaning "not set".
@@ -46,11 +45,6 @@ struct ColourSet {
   std::uint8_t AlertBg = 0;
 
   friend bool operator==(const ColourSet&, const ColourSet&) = default;
-};
-
-struct ColourState {
-  ColourScheme CurrentColourScheme = 0;  // the screen start-up sets 3 (colour) or 0 (monochrome)
-  std::uint8_t BorderColour = 0;         // recorded with the scheme; read only by the screen saver
 };
 
 // Makes the scheme current; for a scheme 0..6 also fills the set and BorderColour from it.

@@ -1,19 +1,23 @@
 // The toolkit's whole state: the machine and every module's own values, handed to each operation
-// first, so that a test builds a fresh machine and toolkit in one line.
+// first, so that a test builds a fresh machine and toolkit in one line. Data alone: each module's
+// record comes from a header of its own under state/, and no module's operations are reached
+// from here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pc/pc.h"
-#include "toolkit/buttons.h"
-#include "toolkit/colours.h"
-#include "toolkit/events.h"
-#include "toolkit/listsearch.h"
-#include "toolkit/mouse.h"
-#include "toolkit/msgbox.h"
-#include "toolkit/screen.h"
-#include "toolkit/system.h"
+#include "toolkit/console_services.h"
+#include "toolkit/state/buttons_state.h"
+#include "toolkit/state/colours_state.h"
+#include "toolkit/state/events_state.h"
+#include "toolkit/state/listsearch_state.h"
+#include "toolkit/state/mouse_state.h"
+#include "toolkit/state/msgbox_state.h"
+#include "toolkit/state/screen_state.h"
+#include "toolkit/state/system_state.h"
+
+struct Pc;
 
 // Where the two programs' copies of the toolkit differ.
 struct ToolkitSettings {
@@ -26,9 +30,12 @@ struct ToolkitSettings {
 
 struct Context {
   explicit Context(Pc& machine, ToolkitSettings toolkitSettings = {})
-      : pc(machine), settings(toolkitSettings) {}
+      : pc(machine), crt(machine), settings(toolkitSettings) {}
 
   Pc& pc;
+  // The console services of the program's runtime (window, text attribute, cursor position,
+  // clear, tone, delay, text mode, lines), which are library calls over the PC, not interrupts.
+  ConsoleServices crt;
   // This program's copy of the toolkit; the machine's settings are Pc::machineSettings.
   ToolkitSettings settings;
   MouseState mouse;

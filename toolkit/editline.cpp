@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/core/pc_keys.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
+#include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
@@ -65,7 +67,7 @@ void RemoveTrailingSpaces(EditText& text) {
 
 void EndAtFieldStart(Context& cx, const Field& f) {
   HideCursor(cx);
-  cx.pc.crt.GotoXY(f.x + 1, f.y);
+  cx.crt.GotoXY(f.x + 1, f.y);
 }
 
 // Sets Full and rings the bell when it is (unless told to be quiet).
@@ -298,14 +300,14 @@ void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std
     } else {
       Redraw(cx, e, text, f);
     }
-    cx.pc.crt.GotoXY(f.x + e.CursorColumn, f.y);
+    cx.crt.GotoXY(f.x + e.CursorColumn, f.y);
     return;
   }
   // Every run starts in insert mode, with its cursor.
   cx.system.Overwrite = true;
   ToggleInsert(cx);
   DrawFreshText(cx, e, text, f);
-  cx.pc.crt.GotoXY(f.x + 1, f.y);
+  cx.crt.GotoXY(f.x + 1, f.y);
 }
 
 void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
@@ -324,7 +326,7 @@ void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::
   InputEvent& event = cx.events.InputEvent;
   for (;;) {
     RemoveTrailingSpaces(text);
-    cx.pc.crt.GotoXY(f.x + e.CursorColumn, f.y);
+    cx.crt.GotoXY(f.x + e.CursorColumn, f.y);
     std::uint8_t column = 0, row = 0, key = 0;
     WaitEvent(cx, column, row, key, e.LastExtended);
     bool redrawAnyway = HandleMouse(cx, e, f, column, row, key);

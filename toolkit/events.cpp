@@ -5,8 +5,12 @@
 #include <limits>
 
 #include "platform/core/pc_keys.h"
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ void UpdateDragFlags(InputEvent& event, bool moved) {
 // black cell either side; every other row is black.
 void DrawSpotlight(Context& cx, const SavedArea& saved, int x, int y, int height) {
   VideoMemory& video = cx.pc.video;
-  std::uint8_t black = cx.pc.crt.TextAttribute;
+  std::uint8_t black = cx.crt.TextAttribute;
   auto blank = [&](int column, int row) {
     std::size_t address = CellAddress(cx, column, row);
     video.Poke(address, ' ');
@@ -188,10 +192,10 @@ void ScreenSaver(Context& cx) {
     return;
   }
   // The program's text attribute and cursor position come back with the screen.
-  std::uint8_t attribute = cx.pc.crt.TextAttribute;
-  int cursorColumn = cx.pc.crt.WhereX(), cursorRow = cx.pc.crt.WhereY();
+  std::uint8_t attribute = cx.crt.TextAttribute;
+  int cursorColumn = cx.crt.WhereX(), cursorRow = cx.crt.WhereY();
   SetColours(cx, 0, 0);
-  cx.pc.crt.ClearScreen();
+  cx.crt.ClearScreen();
 
   int height = screen.ScreenRows == 25 ? 6 : 12;
   int x = 1, y = 1, dx = 1, dy = 1;
@@ -207,8 +211,8 @@ void ScreenSaver(Context& cx) {
   } while (!InputPending(cx));
 
   RestoreArea(cx);
-  cx.pc.crt.TextAttribute = attribute;
-  cx.pc.crt.GotoXY(cursorColumn, cursorRow);
+  cx.crt.TextAttribute = attribute;
+  cx.crt.GotoXY(cursorColumn, cursorRow);
   if (screen.UseBorderColour) SetBorder(cx, cx.colours.BorderColour);
   ShowMouse(cx, cx.mouse.ScreenBlock);
 }

@@ -5,6 +5,7 @@
 #include "toolkit/buttons.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
+#include "toolkit/msgbox.h"
 #include "toolkit/windows.h"
 
 namespace {

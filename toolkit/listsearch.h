@@ -5,21 +5,10 @@
 #include <cstdint>
 
 #include "platform/core/short_text.h"
+#include "toolkit/state/listsearch_state.h"
 
 struct Context;
 struct PickList;
-
-// How letters compare; 0 is what the finder gives when it was cancelled.
-namespace SearchModes {
-constexpr std::uint8_t Cancelled = 0, Always = 1, Exact = 2;
-}  // namespace SearchModes
-
-// Program-wide, so that a later list continues with the text and mode of an earlier one.
-struct ListSearchState {
-  ShortText<255> SearchText;
-  std::uint8_t SearchMode = SearchModes::Always;
-  std::uint8_t LastSearchMode = SearchModes::Always;  // mode of the last search that ran
-};
 
 // Runs the search the list's SearchRequest asks for (1 word, 2 continue, 3 ask first) and clears
 // the request.

@@ -1,5 +1,6 @@
 #include "toolkit/mouse.h"
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
 #include "toolkit/pc_calls.h"
 
@@ -32,7 +33,7 @@ std::uint8_t TextRow(const MouseBlock& block) {
 
 // The console's number of text rows: the mouse may start before the screen state exists.
 int ConsoleRows(Context& cx) {
-  return cx.pc.crt.WindowLastRow() + 1;
+  return cx.crt.WindowLastRow() + 1;
 }
 
 // Time from start to now; a clock that passed midnight in between counts on across it.
@@ -44,7 +45,8 @@ void TrackDoubleClick(Context& cx, std::uint8_t buttons) {
   MouseState& m = cx.mouse;
   bool down = buttons != 0;
   if (down && m.ReleaseSeen) {
-    if (HundredthsSince(m.PressTime, TimeHundredths(cx)) < DoubleClickHundredths)
+    if (HundredthsSince(m.PressTime, PcCall::HundredthsSinceMidnight(cx.pc)) <
+        DoubleClickHundredths)
       m.DoubleSeen = true;
     m.PressHeld = false;
     m.ReleaseSeen = false;
@@ -55,7 +57,7 @@ void TrackDoubleClick(Context& cx, std::uint8_t buttons) {
     m.ReleaseSeen = true;
   }
   if (down && !m.PressHeld) {
-    m.PressTime = TimeHundredths(cx);
+    m.PressTime = PcCall::HundredthsSinceMidnight(cx.pc);
     m.PressHeld = true;
     m.ReleaseSeen = false;
     m.DoubleSeen = false;

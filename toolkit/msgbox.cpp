@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "toolkit/buttons.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"

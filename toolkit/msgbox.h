@@ -11,18 +11,9 @@
 #include "platform/core/short_text.h"
 #include "toolkit/buttons.h"
 #include "toolkit/editline.h"
+#include "toolkit/state/msgbox_state.h"
 
 struct Context;
-
-// Read by the next box and reset by the wrapper that runs it.
-struct MsgBoxState {
-  ShortText<40> NextCaption;       // title of the next message box
-  bool NextAlert = false;          // next message box in alert colours (colour displays only)
-  ShortText<12> NextCancelLabel;   // replaces the last label of the next question
-  ShortText<255> ExtraTopLine;     // centred above the first line; RunMessageBox clears it
-  ShortText<255> ExtraBottomLine;  // centred below the third line; RunMessageBox clears it
-  std::uint8_t ChoiceResult = 0;   // AskChoice: 0 cancelled, 1 first, 2 middle button
-};
 
 // Button ids of a message box; the last one is the code of Esc.
 inline constexpr std::uint8_t FirstButtonId = 12, MiddleButtonId = 11, LastButtonId = 27;

@@ -51,6 +51,13 @@ TimeOfDay GetTime(Pc& pc) {
   return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
+std::uint32_t HundredthsSinceMidnight(Pc& pc) {
+  const TimeOfDay time = GetTime(pc);
+  std::uint32_t hours = time.hours, minutes = time.minutes, seconds = time.seconds,
+                hundredths = time.hundredths;
+  return (hours * 60 + minutes) * 6000 + seconds * 100 + hundredths;
+}
+
 std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive) {
   return CallInterrupt(pc, DosInt, 0x4408, drive).al();
 }

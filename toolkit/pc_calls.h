@@ -5,8 +5,6 @@
 // same things without an interrupt:
 //   pc.video   screen memory (Peek, Poke) and the BIOS video mode byte: programs write the text
 //              page in memory rather than through the BIOS;
-//   pc.crt     the console services of the program's runtime (window, text attribute, cursor
-//              position, clear, tone, delay, text mode), which are library calls, not interrupts;
 //   pc.memory  the runtime's heap (largest free block, allocation and release);
 //   pc.dos     the runtime's file and directory calls;
 //   pc.mouse   the pointer's drawn position (X, Y), which function 3 would report only by taking
@@ -48,6 +46,8 @@ struct TimeOfDay {
   std::uint8_t hours, minutes, seconds, hundredths;
 };
 TimeOfDay GetTime(Pc& pc);  // 2Ch
+// GetTime in hundredths of a second since midnight, 0..HundredthsPerDay - 1.
+std::uint32_t HundredthsSinceMidnight(Pc& pc);
 // IOCTL 4408h (removable media) and 440Eh (logical drive map) for drive (1 = A:): AL of the
 // answer, read whether or not DOS set the carry, so that an error number stands for the answer.
 std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive);

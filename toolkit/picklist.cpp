@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/pc_keys.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/listsearch.h"

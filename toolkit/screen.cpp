@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
 
 namespace {
@@ -69,12 +71,12 @@ void InitScreen(Context& cx) {
   s.ColourDisplay = !monochrome;
   s.ShadowAttribute = 8;
   SetBlink(cx, true);
-  s.ScreenRows = static_cast<std::uint8_t>(cx.pc.crt.WindowLastRow() + 1);
+  s.ScreenRows = static_cast<std::uint8_t>(cx.crt.WindowLastRow() + 1);
   s.StartedTall = s.ScreenRows > 25;
   DetectAdapter(cx);
   cx.colours.CurrentColourScheme = s.ColourDisplay ? 3 : 0;
-  s.StartCursorColumn = static_cast<std::uint8_t>(cx.pc.crt.WhereX());
-  s.StartCursorRow = static_cast<std::uint8_t>(cx.pc.crt.WhereY());
+  s.StartCursorColumn = static_cast<std::uint8_t>(cx.crt.WhereX());
+  s.StartCursorRow = static_cast<std::uint8_t>(cx.crt.WhereY());
 }
 
 std::size_t CellAddress(Context& cx, int column, int row) {
@@ -99,7 +101,7 @@ void WriteText(Context& cx, int column, int row, std::string_view text) {
   bool hide = DrawnMousePos(cx, pointerColumn, pointerRow) && pointerRow == row &&
               pointerColumn >= column - 1 && pointerColumn <= column - 1 + length;
   if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
-  Store(cx, column, row, text, cx.pc.crt.TextAttribute);
+  Store(cx, column, row, text, cx.crt.TextAttribute);
   if (hide) ShowMouse(cx, cx.mouse.ScreenBlock);
 }
 

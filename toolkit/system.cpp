@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/ascii_case.h"
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
+#include "toolkit/screen.h"
 
 namespace {
 
@@ -65,14 +68,11 @@ void Bell(Context& cx) {
 void Beep(Context& cx) {
   // The tone sounds for its time while the program goes on drawing; one right after it waits
   // for its end (the console's tone services see to both).
-  cx.pc.crt.Tone(6000, 100);
+  cx.crt.Tone(6000, 100);
 }
 
 std::uint32_t TimeHundredths(Context& cx) {
-  PcCall::TimeOfDay time = PcCall::GetTime(cx.pc);
-  std::uint32_t hours = time.hours, minutes = time.minutes, seconds = time.seconds,
-                hundredths = time.hundredths;
-  return (hours * 60 + minutes) * 6000 + seconds * 100 + hundredths;
+  return PcCall::HundredthsSinceMidnight(cx.pc);
 }
 
 void Wait(Context& cx, std::int16_t hundredths) {
@@ -88,7 +88,7 @@ void Wait(Context& cx, std::int16_t hundredths) {
     // is watched a millisecond at a time. Midnight, which also ends the wait, wakes it.
     auto sure = static_cast<std::uint32_t>(hundredths - elapsed);
     sure = std::min(sure, HundredthsPerDay - now);
-    cx.pc.crt.Delay(sure == 0 ? 1 : static_cast<int>(sure) * 10);
+    cx.crt.Delay(sure == 0 ? 1 : static_cast<int>(sure) * 10);
   }
 }
 
@@ -167,7 +167,7 @@ ShortText<79> GetProgramDirectory(Context& cx) {
 }
 
 void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background) {
-  cx.pc.crt.TextAttribute = static_cast<std::uint8_t>(background * 16 + foreground);
+  cx.crt.TextAttribute = static_cast<std::uint8_t>(background * 16 + foreground);
 }
 
 void SetCursorShape(Context& cx, std::uint8_t startLine, std::uint8_t endLine) {
@@ -193,8 +193,8 @@ void ToggleInsert(Context& cx) {
 void SwitchRows(Context& cx) {
   ScreenState& screen = cx.screen;
   if (screen.EgaOrBetter) {
-    cx.pc.crt.SetTextMode(screen.ScreenRows <= 25);
-    screen.ScreenRows = static_cast<std::uint8_t>(cx.pc.crt.WindowLastRow() + 1);
+    cx.crt.SetTextMode(screen.ScreenRows <= 25);
+    screen.ScreenRows = static_cast<std::uint8_t>(cx.crt.WindowLastRow() + 1);
     InitMouse(cx, cx.mouse.EventBlock);
     SetBlink(cx, true);  // the mode change brought blinking back
   }
@@ -212,9 +212,9 @@ void ExitProgram(Context& cx, bool clearScreen, std::string_view message) {
   SetColours(cx, 7, 0);
   HideMouse(cx, cx.mouse.EventBlock);
   if (clearScreen) {
-    cx.pc.crt.ClearScreen();
+    cx.crt.ClearScreen();
   } else {
-    cx.pc.crt.GotoXY(screen.StartCursorColumn, screen.StartCursorRow);
+    cx.crt.GotoXY(screen.StartCursorColumn, screen.StartCursorRow);
   }
   // main writes the message once the terminal is restored, then ends with the code.
   throw ProgramExit{0, std::string(message)};

@@ -9,39 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/clock.h"         // HundredthsPerDay, where TimeHundredths wraps
 #include "platform/core/program_exit.h"  // ProgramExit, which ExitProgram throws
 #include "platform/core/short_text.h"
+#include "toolkit/state/system_state.h"
 
 struct Context;
-
-// Classification of the drives, made once at start. Index i stands for drive letter A + i; index
-// 26 is one beyond Z and never gets an entry. Unclassified entries hold '0'.
-struct DriveTable {
-  static constexpr std::size_t Size = 27;
-  static constexpr char Unclassified = '0';
-  static constexpr std::array<char, Size> Empty() {
-    std::array<char, Size> table{};
-    table.fill(Unclassified);
-    return table;
-  }
-
-  std::array<char, Size> DriveLetters = Empty();  // 'A' + i once classified
-  std::array<char, Size> DriveKinds = Empty();    // one of the DriveKindLetter letters below
-};
-
-// The letters of DriveTable::DriveKinds.
-namespace DriveKindLetter {
-constexpr char Cdrom = 'C';     // CD-ROM drive known to the CD-ROM extensions
-constexpr char Fixed = 'H';     // fixed disk, RAM disk and other fixed block devices
-constexpr char Floppy = 'F';    // floppy or other removable-media drive
-constexpr char Redirect = 'R';  // both IOCTL queries answer 1: typically a network drive
-}  // namespace DriveKindLetter
-
-struct SystemState {
-  DriveTable Drives;
-  bool Overwrite = false;      // edit lines overwrite instead of inserting; follows the cursor
-  std::uint8_t ExtraRows = 0;  // row offset of forms on tall screens: 0 at 25 rows, else 10
-};
 
 // The order in which the toolkit's low modules start: vorline starts the mouse first, setup the
 // screen and the system services first.
@@ -63,8 +36,6 @@ char AltLetter(Context& cx);
 void Bell(Context& cx);
 // A tone of 6000 Hz for 100 milliseconds.
 void Beep(Context& cx);
-// Hundredths of a second in a day: TimeHundredths wraps to 0 there.
-constexpr std::uint32_t HundredthsPerDay = 24u * 60 * 60 * 100;
 // Time of day in hundredths of a second, 0..8 639 999; wraps to 0 at midnight.
 std::uint32_t TimeHundredths(Context& cx);
 // Waits the given hundredths of a second, or until midnight passes. Sleeps instead of spinning.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
@@ -89,8 +90,8 @@ void InitWindow(Context& cx, Window& w) {
   ApplyColourScheme(cx, w.Colours);
   w.Title = "";
   w.Shadow = false;
-  w.ScreenCols = ByteCoordinate(cx.pc.crt.WindowLastColumn() + 1);
-  w.ScreenRows = ByteCoordinate(cx.pc.crt.WindowLastRow() + 1);
+  w.ScreenCols = ByteCoordinate(cx.crt.WindowLastColumn() + 1);
+  w.ScreenRows = ByteCoordinate(cx.crt.WindowLastRow() + 1);
 }
 
 void SetTitle(Window& w, std::string_view text) {
@@ -153,10 +154,10 @@ void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uin
       const int lastColumn = std::min(x + width, static_cast<int>(w.ScreenCols));
       const int lastRow = std::min(y + height, static_cast<int>(w.ScreenRows));
       if (x + 1 <= lastColumn && y + 1 <= lastRow) {
-        cx.pc.crt.SetWindow(x + 1, y + 1, lastColumn, lastRow);
-        cx.pc.crt.ClearScreen();
+        cx.crt.SetWindow(x + 1, y + 1, lastColumn, lastRow);
+        cx.crt.ClearScreen();
       }
-      cx.pc.crt.SetWindow(1, 1, w.ScreenCols, w.ScreenRows);
+      cx.crt.SetWindow(1, 1, w.ScreenCols, w.ScreenRows);
     }
   }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/buttons.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/editline.h"
 #include "toolkit/events.h"

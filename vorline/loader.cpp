@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/system.h"
 #include "vorline/text_reader.h"
 
 namespace {

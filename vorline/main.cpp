@@ -1,6 +1,9 @@
 #include "vorline/main.h"
 
+#include "platform/pc/pc.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
+#include "toolkit/system.h"
 #include "vorline/form.h"
 #include "vorline/text_reader.h"
 

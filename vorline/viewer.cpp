@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/pc/pc.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/system.h"

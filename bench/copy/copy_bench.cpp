@@ -28,6 +28,7 @@
 #include "setup/main.h"
 #include "setup/transfer.h"
 #include "toolkit/context.h"
+#include "toolkit/system.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,9 @@ struct TimeOfDay {
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
 };
 
+// Hundredths of a second in a day: a time of day in hundredths wraps to 0 there.
+inline constexpr std::uint32_t HundredthsPerDay = 24u * 60 * 60 * 100;
+
 // The host's monotonic clock in milliseconds.
 std::uint64_t HostMonotonicMs();
 

@@ -14,12 +14,10 @@ Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
       idle(console, *this),
       keyboard(idle),
       mouse(idle, keyboard, video, console, machineSettings.mouse),
-      videoBios(video, console),
-      crt(*this) {
+      videoBios(video, console) {
   // The console starts in the tallest of the text modes that it can show.
   videoBios.SetMode(machineSettings.monochrome ? 7 : 3, false);
   video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
-  crt.SetWindow(1, 1, VideoMemory::Columns, video.rows);
   lastPresentMs_ = clock.CoarseMonotonicMs();
   dos.SetHostCallHook([this] { BeforeHostCall(); });
 }

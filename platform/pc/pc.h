@@ -11,7 +11,6 @@
 #include "platform/core/video_memory.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/cdrom.h"
-#include "platform/pc/console_services.h"
 #include "platform/pc/idle_rule.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/memory_budget.h"
@@ -54,7 +53,6 @@ struct Pc final : private IdleRule::Devices {
   KeyboardBuffer keyboard;  // int 16h
   MouseDriver mouse;        // int 33h
   VideoBios videoBios;      // int 10h
-  ConsoleServices crt;  // the text console: window, attribute, cursor, clear, tone, delay, lines
 
   // A software interrupt: 10h video BIOS, 16h keyboard, 21h (2Ch time of day, 4408h/440Eh IOCTL),
   // 2Fh (1680h release time slice; 150Bh, 150Ch CD-ROM extensions), 33h mouse driver. Unknown

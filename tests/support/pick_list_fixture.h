@@ -9,6 +9,7 @@
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 #include "toolkit/picklist.h"
+#include "toolkit/system.h"
 #include "toolkit/windows.h"
 
 struct PickListFixture {

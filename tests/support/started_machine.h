@@ -8,6 +8,9 @@
 
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 struct StartedMachine {
   explicit StartedMachine(TestMachineOptions options = {}) : m(options) {

@@ -42,7 +42,7 @@ TEST(IdleRule, InputAndSleepsStartTheTickAgain) {
   EXPECT_EQ(EmptyQueryWaits(m, 3), (std::vector<std::uint64_t>{0, 10, 20}));
 
   EmptyQueryWaits(m, 4);
-  m.pc.crt.Delay(5);
+  m.cx.crt.Delay(5);
   EXPECT_EQ(EmptyQueryWaits(m, 1), (std::vector<std::uint64_t>{10}));
 }
 

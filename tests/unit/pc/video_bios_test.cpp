@@ -15,8 +15,8 @@ TEST(VideoBios, CursorShapeAndPosition) {
   Registers r = CallInterrupt(m.pc, 0x10, 0x0300);
   EXPECT_EQ(r.dx, 0x1804);
   EXPECT_EQ(r.cx, 0x060D);
-  EXPECT_EQ(m.pc.crt.WhereX(), 5);
-  EXPECT_EQ(m.pc.crt.WhereY(), 25);
+  EXPECT_EQ(m.cx.crt.WhereX(), 5);
+  EXPECT_EQ(m.cx.crt.WhereY(), 25);
 }
 
 TEST(VideoBios, BorderAndBlink) {

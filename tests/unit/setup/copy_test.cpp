@@ -13,6 +13,8 @@
 #include "setup/copy.h"
 #include "setup/main.h"
 #include "support/test_machine.h"
+#include "toolkit/msgbox.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -219,7 +221,7 @@ TEST(SetupCdCheck, VersionLinesGoToTheStandardOutput) {
   for (const Case& c : cases) {
     TestMachine m{SetupMachine(c.installed)};
     CdCheckState checks;
-    m.pc.crt.GotoXY(1, 1);
+    m.cx.crt.GotoXY(1, 1);
     QueryCdDriverVersion(m.cx, checks);
     EXPECT_EQ(checks.Version.Major, c.major);
     EXPECT_EQ(checks.Version.Minor, c.minor);

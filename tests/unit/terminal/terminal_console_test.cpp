@@ -5,6 +5,7 @@
 #include "platform/core/program_exit.h"
 #include "platform/pc/pc.h"
 #include "support/pty_child.h"
+#include "toolkit/console_services.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -214,7 +215,7 @@ TEST(TerminalConsole, SignalToEndCutsADelayShort) {
     HostClock clock;
     Pc pc(*console, clock, PcSettings{});
     try {
-      pc.crt.Delay(60000);
+      ConsoleServices(pc).Delay(60000);
     } catch (const ProgramTerminated& terminated) {
       console->Restore();
       [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, Done, 6);

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "support/machine_options.h"
 #include "support/started_machine.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/mouse.h"
 
 namespace {
 

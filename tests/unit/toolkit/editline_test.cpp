@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "support/started_machine.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"

@@ -5,6 +5,7 @@
 #include "support/test_machine.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
+#include "toolkit/system.h"
 
 namespace {
 

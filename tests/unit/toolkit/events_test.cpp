@@ -8,10 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/pc.h"
 #include "support/machine_options.h"
 #include "support/started_machine.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -190,7 +195,7 @@ TEST(WaitEvent, ShowsTheFreeMemoryInEitherForm) {
   EXPECT_EQ(s.m.Attr(74, 1), 0x7F);
   EXPECT_NE(s.m.Attr(73, 1), 0x7F);
   EXPECT_NE(s.m.Attr(80, 1), 0x7F);
-  EXPECT_EQ(cx.pc.crt.TextAttribute, 0x7F);
+  EXPECT_EQ(cx.crt.TextAttribute, 0x7F);
   cx.events.FreeMemoryLabel = true;
   Next(cx);
   EXPECT_EQ(s.m.Text(71, 1, 10), "ram 123456");
@@ -395,7 +400,7 @@ TEST(ScreenSaver, TheSpotlightTravelsAndBounces) {
     SaverMachine s(Rows(rows));
     ASSERT_EQ(s.rows, rows);
     SetColours(s.cx, 14, 1);
-    s.pc.crt.GotoXY(30, 7);
+    s.cx.crt.GotoXY(30, 7);
     s.sim.Step(60000).Type("k");
     ScreenSaver(s.cx);
 
@@ -416,9 +421,9 @@ TEST(ScreenSaver, TheSpotlightTravelsAndBounces) {
 
     // Everything comes back, and the key that ended it is the next event.
     EXPECT_TRUE(s.ShowsPattern());
-    EXPECT_EQ(s.pc.crt.TextAttribute, 0x1E);
-    EXPECT_EQ(s.pc.crt.WhereX(), 30);
-    EXPECT_EQ(s.pc.crt.WhereY(), 7);
+    EXPECT_EQ(s.cx.crt.TextAttribute, 0x1E);
+    EXPECT_EQ(s.cx.crt.WhereX(), 30);
+    EXPECT_EQ(s.cx.crt.WhereY(), 7);
     EXPECT_TRUE(s.pc.mouse.Visible());
     EXPECT_TRUE(s.cx.screen.SaveStackEmpty);
     EXPECT_EQ(Next(s.cx).key, 'k');

@@ -9,6 +9,8 @@
 #include "support/machine_options.h"
 #include "support/started_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
+#include "toolkit/msgbox.h"
 
 namespace {
 

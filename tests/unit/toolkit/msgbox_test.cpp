@@ -12,7 +12,9 @@
 #include "platform/core/cp437.h"
 #include "support/machine_options.h"
 #include "support/started_machine.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/core/pc_keys.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
 #include "toolkit/system.h"
 
 namespace {

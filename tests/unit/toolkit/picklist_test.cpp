@@ -10,6 +10,7 @@
 #include "platform/core/pc_keys.h"
 #include "support/pick_list_fixture.h"
 #include "toolkit/mouse.h"
+#include "toolkit/screen.h"
 
 namespace {
 

@@ -79,7 +79,7 @@ TEST(ScreenStart, ATallConsoleAndTheCursorPositionAreRemembered) {
   TestMachineOptions options;
   options.rows = 50;
   TestMachine m(options);
-  m.pc.crt.GotoXY(7, 9);
+  m.cx.crt.GotoXY(7, 9);
   InitScreen(m.cx);
   EXPECT_EQ(m.cx.screen.ScreenRows, 50);
   EXPECT_TRUE(m.cx.screen.StartedTall);
@@ -104,7 +104,7 @@ TEST_F(ScreenTest, WriteAtStoresCharactersWithTheAttributeAndRunsOnToTheNextRow)
 }
 
 TEST_F(ScreenTest, WriteTextUsesTheTextAttributeAndHidesThePointerWhenItIsInTheWay) {
-  m.pc.crt.TextAttribute = 0x4F;
+  m.cx.crt.TextAttribute = 0x4F;
   struct Case {
     int column, row;
     bool hides;
@@ -304,7 +304,7 @@ TEST(ScreenWithoutMouse, WritersWorkWithoutADriver) {
   options.mouse = false;
   StartedMachine s(options);
   TestMachine& m = s.m;
-  m.pc.crt.TextAttribute = 0x17;
+  m.cx.crt.TextAttribute = 0x17;
   WriteText(m.cx, 1, 1, "ab");
   PutCell(m.cx, 1, 1, 'c', 0x17);
   SaveArea(m.cx, 1, 1, 2, 2);

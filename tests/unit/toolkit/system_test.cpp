@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/mouse.h"
+#include "toolkit/screen.h"
+#include "toolkit/system.h"
 
 namespace {
 
@@ -238,9 +242,9 @@ TEST(SystemServices, ProgramDirectoryOfAPath) {
 TEST(SystemServices, SetColoursGivesTheAttribute) {
   TestMachine m;
   SetColours(m.cx, 14, 9);
-  EXPECT_EQ(m.pc.crt.TextAttribute, 158);
+  EXPECT_EQ(m.cx.crt.TextAttribute, 158);
   SetColours(m.cx, 7, 0);
-  EXPECT_EQ(m.pc.crt.TextAttribute, 7);
+  EXPECT_EQ(m.cx.crt.TextAttribute, 7);
 }
 
 TEST(CursorShape, ToggleInsertFollowsOverwriteOnBothDisplays) {
@@ -314,14 +318,14 @@ struct ExitProgramFixture : ::testing::Test {
     return options;
   }
   ExitProgramFixture() : m(Options()) {
-    m.pc.crt.SetTextMode(false);  // started at 25 rows on a console that has 50
-    m.pc.crt.GotoXY(7, 12);
+    m.cx.crt.SetTextMode(false);  // started at 25 rows on a console that has 50
+    m.cx.crt.GotoXY(7, 12);
     StartToolkit(m.cx);
     ShowMouse(m.cx, m.cx.mouse.EventBlock);
     SwitchRows(m.cx);
     SetColours(m.cx, 14, 1);
     ToggleInsert(m.cx);  // block cursor
-    m.pc.crt.GotoXY(40, 30);
+    m.cx.crt.GotoXY(40, 30);
   }
 
   ProgramExit Exit(bool clearScreen, std::string_view message) {
@@ -342,7 +346,7 @@ struct ExitProgramFixture : ::testing::Test {
     EXPECT_EQ(m.pc.video.cursorStart, 6);
     EXPECT_EQ(m.pc.video.cursorEnd, 7);
     EXPECT_FALSE(m.pc.video.brightBackgrounds);
-    EXPECT_EQ(m.pc.crt.TextAttribute, 7);
+    EXPECT_EQ(m.cx.crt.TextAttribute, 7);
     EXPECT_FALSE(m.pc.mouse.Visible());
   }
 
@@ -356,8 +360,8 @@ TEST_F(ExitProgramFixture, RestoresTheScreenAndPutsTheCursorBack) {
   EXPECT_EQ(exit.code, 0);
   EXPECT_EQ(exit.message, "");
   ExpectRestored();
-  EXPECT_EQ(m.pc.crt.WhereX(), 7);
-  EXPECT_EQ(m.pc.crt.WhereY(), 12);
+  EXPECT_EQ(m.cx.crt.WhereX(), 7);
+  EXPECT_EQ(m.cx.crt.WhereY(), 12);
 }
 
 TEST_F(ExitProgramFixture, ClearsTheScreenAndCarriesTheMessage) {
@@ -367,8 +371,8 @@ TEST_F(ExitProgramFixture, ClearsTheScreenAndCarriesTheMessage) {
   ExpectRestored();
   EXPECT_EQ(m.Row(1), std::string(80, ' '));
   EXPECT_EQ(m.Attr(1, 1), 7);
-  EXPECT_EQ(m.pc.crt.WhereX(), 1);
-  EXPECT_EQ(m.pc.crt.WhereY(), 1);
+  EXPECT_EQ(m.cx.crt.WhereX(), 1);
+  EXPECT_EQ(m.cx.crt.WhereY(), 1);
 }
 
 TEST(ExitProgramTest, ATallStartStaysTall) {

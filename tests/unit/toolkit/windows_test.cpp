@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "platform/core/cp437.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
@@ -139,11 +141,11 @@ TEST_F(WindowTest, WithoutFillOnlyTheFrameIsDrawn) {
 }
 
 TEST_F(WindowTest, LeavesTheWindowColoursAndTheFullTextWindow) {
-  m.cx.pc.crt.TextAttribute = 0x4F;
+  m.cx.crt.TextAttribute = 0x4F;
   DrawWindow(m.cx, w, 10, 5, 20, 3, 2, true);
-  EXPECT_EQ(m.cx.pc.crt.TextAttribute, WindowAttr);
-  EXPECT_EQ(m.cx.pc.crt.WindowLastColumn(), 79);
-  EXPECT_EQ(m.cx.pc.crt.WindowLastRow(), 24);
+  EXPECT_EQ(m.cx.crt.TextAttribute, WindowAttr);
+  EXPECT_EQ(m.cx.crt.WindowLastColumn(), 79);
+  EXPECT_EQ(m.cx.crt.WindowLastRow(), 24);
 }
 
 TEST_F(WindowTest, DrawingLeavesThePointerAsItWas) {
@@ -232,14 +234,14 @@ TEST_F(WindowTest, ShadowLastsForOneDrawing) {
 }
 
 TEST_F(WindowTest, HeightZeroPutsTheBottomLineRightUnderTheTop) {
-  m.cx.pc.crt.GotoXY(30, 20);
+  m.cx.crt.GotoXY(30, 20);
   DrawWindow(m.cx, w, 10, 5, 4, 0, 1, true);
   EXPECT_EQ(m.Row(5).substr(9, 6), "\xDA\xC4\xC4\xC4\xC4\xBF");
   EXPECT_EQ(m.Row(6).substr(9, 6), "\xC0\xC4\xC4\xC4\xC4\xD9");
   EXPECT_EQ(m.Row(7), std::string(80, '.'));
   // Nothing was cleared, so the console cursor did not move to a cleared window.
-  EXPECT_EQ(m.cx.pc.crt.WhereX(), 30);
-  EXPECT_EQ(m.cx.pc.crt.WhereY(), 20);
+  EXPECT_EQ(m.cx.crt.WhereX(), 30);
+  EXPECT_EQ(m.cx.crt.WhereY(), 20);
 }
 
 TEST_F(WindowTest, WidthSeventyNineLosesTheRightFrame) {
@@ -263,8 +265,8 @@ TEST_F(WindowTest, WindowPartlyOffTheScreenClearsOnlyItsOwnInside) {
   EXPECT_EQ(Char(70, 20), 201);
   EXPECT_EQ(Char(80, 21), ' ');
   for (const Cell& cell : Rect(1, 69, 1, 19)) EXPECT_TRUE(Untouched(cell.first, cell.second));
-  EXPECT_EQ(m.cx.pc.crt.WindowLastColumn(), 79);
-  EXPECT_EQ(m.cx.pc.crt.WindowLastRow(), 24);
+  EXPECT_EQ(m.cx.crt.WindowLastColumn(), 79);
+  EXPECT_EQ(m.cx.crt.WindowLastRow(), 24);
   CloseWindow(m.cx, w);
   EXPECT_EQ(Screen(), before);
 }
@@ -339,7 +341,7 @@ TEST(WindowOnTallScreen, RecordsTheFullTextWindow) {
 
   // The clear of the inside gives the whole tall screen back as the text window.
   DrawWindow(m.cx, w, 10, 40, 20, 5, 1, true);
-  EXPECT_EQ(m.cx.pc.crt.WindowLastRow(), 49);
+  EXPECT_EQ(m.cx.crt.WindowLastRow(), 49);
 }
 
 // The screen around one framed, titled, shadowed window: characters in UTF-8, then a map of the

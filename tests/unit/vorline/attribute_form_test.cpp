@@ -5,8 +5,11 @@
 #include <string>
 
 #include "platform/core/pc_keys.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
+#include "toolkit/colours.h"
 #include "toolkit/context.h"
+#include "toolkit/system.h"
 #include "vorline/form.h"
 
 namespace {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/system.h"
 #include "vorline/loader.h"
 #include "vorline/text_reader.h"
 

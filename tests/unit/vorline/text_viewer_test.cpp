@@ -7,8 +7,10 @@
 #include <string>
 
 #include "platform/core/pc_keys.h"
+#include "platform/pc/pc.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/system.h"
 #include "vorline/viewer.h"
 
 namespace {

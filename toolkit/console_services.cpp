@@ -1,8 +1,12 @@
-#include "platform/pc/console_services.h"
+#include "toolkit/console_services.h"
 
 #include <algorithm>
 
 #include "platform/pc/pc.h"
+
+ConsoleServices::ConsoleServices(Pc& pc) : pc_(pc) {
+  SetWindow(1, 1, VideoMemory::Columns, pc.video.rows);
+}
 
 void ConsoleServices::SetWindow(int firstColumn, int firstRow, int lastColumn, int lastRow) {
   // A window that does not lie on the screen is refused, as the PC's console does.

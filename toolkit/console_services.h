@@ -1,5 +1,6 @@
-// The text console of the PC: a text window, the current text attribute, the cursor, clearing,
-// the text mode, tones, delays and teletype output into video memory.
+// The text console of the program's runtime, over the PC: a text window, the current text
+// attribute, the cursor, clearing, the text mode, tones, delays and teletype output into video
+// memory.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@ struct Pc;
 
 class ConsoleServices {
  public:
-  explicit ConsoleServices(Pc& pc) : pc_(pc) {}
+  // The window is the whole screen of the PC's text mode.
+  explicit ConsoleServices(Pc& pc);
 
   // Attribute used by ClearScreen and Write (background * 16 + foreground).
   std::uint8_t TextAttribute = 7;
