@@ -38,8 +38,7 @@ struct SearchedList {
     list.VisibleWidth = 78;
     list.HScroll = true;
     list.HOffset = 1;
-    list.Lines = refs.data();
-    list.LineStride = sizeof(LineRef);
+    list.Lines = refs;
     list.Count = static_cast<std::int16_t>(refs.size());
     m.cx.listSearch.SearchText = "zebra!";
   }

@@ -77,8 +77,7 @@ struct FullList {
   std::size_t OneDown() {
     m.console.Step(10).Key(Scan::Down).Step(10).Esc();
     std::uint8_t key = 0;
-    RunPickList(m.cx, list, refs.data(), sizeof(LineRef), static_cast<std::int16_t>(refs.size()),
-                key);
+    RunPickList(m.cx, list, refs, key);
     return m.console.LastFrameBytes();
   }
 

@@ -235,3 +235,7 @@ void FindText(Context& cx, PickList& list) {
     list.RedrawAll = true;
   }
 }
+
+PickListSearch ListTextSearch() {
+  return PickListSearch{.Find = FindText, .TakeWord = TakeWordAt, .AskFirst = RequestFinder};
+}

@@ -105,7 +105,7 @@ void RunOptionGroup(Context& cx, OptionGroup& group, std::uint8_t& key) {
       lines[k] = DisplayLineOf(group, group.Items[k]);
       refs[k] = lines[k].view();
     }
-    RunPickList(cx, group, refs.data(), sizeof(LineRef), group.ItemCount, group.Key);
+    RunPickList(cx, group, std::span(refs).first(group.ItemCount), group.Key);
     if (group.Key == EnterKey || (group.Key == SpaceKey && !group.Extended)) Toggle(group);
     group.MouseLeft = LastEventWasMouse(cx) && !MouseInZone(cx, group.Frame.Mouse);
     if (group.Key == TabKey || group.Key == ShiftTabKey || group.DisplayOnly || group.MouseLeft ||

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string_view>
 
 #include "platform/core/pc_keys.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
-#include "toolkit/listsearch.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
 #include "toolkit/system.h"
@@ -312,8 +313,8 @@ void HandleScanCode(Context& cx, PickList& list) {
     case F7:
       if (list.ExitOnKey) {
         list.ExitRequested = true;
-      } else if (list.HScroll) {
-        RequestFinder(cx, list);
+      } else if (list.HScroll && list.Search.AskFirst) {
+        list.Search.AskFirst(cx, list);
       }
       break;
     case ShiftF7:
@@ -367,7 +368,8 @@ void ClickInList(Context& cx, PickList& list, int row, bool doubleClick, std::ui
       WaitMouseRelease(cx);
     }
   }
-  if (doubleClick && buttons == RightButton && list.HScroll) TakeWordAt(cx, list);
+  if (doubleClick && buttons == RightButton && list.HScroll && list.Search.TakeWord)
+    list.Search.TakeWord(cx, list);
 }
 
 // The mouse turns frame and bar clicks into keys that the key handling of the same pass carries
@@ -432,11 +434,9 @@ void ResetPickList(Context&, PickList& list) {
 }
 
 std::string_view LineView(const PickList& list, std::int16_t index) {
-  if (list.Lines == nullptr || index < 0 || index >= list.Count) return {};
-  const auto* base = reinterpret_cast<const unsigned char*>(list.Lines);
-  const auto* element =
-      reinterpret_cast<const LineRef*>(base + static_cast<std::size_t>(index) * list.LineStride);
-  return element->substr(0, Text::Capacity);
+  if (index < 0 || index >= list.Count || static_cast<std::size_t>(index) >= list.Lines.size())
+    return {};
+  return list.Lines[static_cast<std::size_t>(index)].substr(0, Text::Capacity);
 }
 
 ShortText<255> PickLineText(Context&, PickList& list, std::int16_t index) {
@@ -475,11 +475,10 @@ void MoveUpTo(Context& cx, PickList& list, std::int16_t target) {
   while (list.Current > target) StepUp(cx, list);
 }
 
-void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_t lineStride,
-                 std::int16_t count, std::uint8_t& key) {
-  list.Lines = lines;
-  list.LineStride = lineStride;
-  list.Count = lines == nullptr || count < 0 ? std::int16_t{0} : count;
+void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, std::uint8_t& key) {
+  constexpr std::size_t MostLines = std::numeric_limits<std::int16_t>::max();
+  list.Lines = lines.first(std::min(lines.size(), MostLines));
+  list.Count = static_cast<std::int16_t>(list.Lines.size());
   list.ExitRequested = false;
   std::int16_t repeatDelay = 0;
   KeepPositionInList(list);
@@ -488,7 +487,13 @@ void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_
   const ColourSet& c = list.Colours;
   bool mouseEvent = false, doubleClick = false;
   for (;;) {
-    if (list.SearchRequest != 0) FindText(cx, list);
+    if (list.SearchRequest != 0) {
+      if (list.Search.Find) {
+        list.Search.Find(cx, list);
+      } else {
+        list.SearchRequest = 0;
+      }
+    }
     if (list.RedrawAll) DrawAllRows(cx, list);
     DrawScrollBar(cx, list);
     if (list.DisplayOnly) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/core/short_text.h"
@@ -14,6 +15,16 @@ struct Context;
 
 // A reference to one line of text: the list only reads it, and only within its length.
 using LineRef = std::string_view;
+
+struct PickList;
+
+// The text search a list runs: a list only asks for it, and a list without one (no owner gave
+// it) does not search; the requests it makes are dropped.
+struct PickListSearch {
+  void (*Find)(Context& cx, PickList& list) = nullptr;      // runs SearchRequest and clears it
+  void (*TakeWord)(Context& cx, PickList& list) = nullptr;  // a right double click on the line
+  void (*AskFirst)(Context& cx, PickList& list) = nullptr;  // F7: the finder is to ask first
+};
 
 struct PickList {
   ColourSet Colours;
@@ -36,12 +47,11 @@ struct PickList {
   std::uint8_t MouseColumn = 0, MouseRow = 0;
   bool Extended = false;  // Key is a scan code
   std::uint8_t FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;
-  std::int16_t LinesPerCell = 0;  // scroll-bar scale
-  std::int16_t ScrollCells = 0;   // thumb positions
-  bool ScrollBarOn = false;       // page marks and thumb are drawn
-  std::int16_t LastCount = 0;     // line count the scroll bar was measured for; 0 = never
-  const LineRef* Lines = nullptr;
-  std::uint16_t LineStride = sizeof(LineRef);  // bytes from one array element to the next
+  std::int16_t LinesPerCell = 0;   // scroll-bar scale
+  std::int16_t ScrollCells = 0;    // thumb positions
+  bool ScrollBarOn = false;        // page marks and thumb are drawn
+  std::int16_t LastCount = 0;      // line count the scroll bar was measured for; 0 = never
+  std::span<const LineRef> Lines;  // the lines of the run
   ShortText<255> Result;
   bool RedrawAll = false;
   bool DisplayOnly = false;  // draw once and return without waiting for input
@@ -55,17 +65,17 @@ struct PickList {
   bool HArrows = false;              // horizontal scroll marks on the bottom frame row
   std::uint8_t LastThumbCell = 255;  // 255 = none drawn
   Window Frame;
+  PickListSearch Search;  // the text search, where the list's owner gives it one
 };
 
 // Colours from the current scheme; LineWidth 20, HOffset 0, VisibleWidth 0, HScroll off.
 void InitPickList(Context& cx, PickList& list);
 // Back to the first line with the default layout, no search state and no result.
 void ResetPickList(Context& cx, PickList& list);
-// Shows lines 0..count-1 (element k lies lineStride bytes after element k-1) and lets the user
-// work in them until the run ends; continues from the position the previous run left. key gets
-// the last key code, or 0 after a mouse event that was no double click; DisplayOnly leaves it.
-void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_t lineStride,
-                 std::int16_t count, std::uint8_t& key);
+// Shows the lines (at most 32767) and lets the user work in them until the run ends; continues
+// from the position the previous run left. key gets the last key code, or 0 after a mouse event
+// that was no double click; DisplayOnly leaves it.
+void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, std::uint8_t& key);
 // A copy of line index, at most 255 characters; empty for an index outside the list.
 ShortText<255> PickLineText(Context& cx, PickList& list, std::int16_t index);
 

@@ -7,6 +7,7 @@
 #include "platform/pc/pc.h"
 #include "toolkit/colours.h"
 #include "toolkit/context.h"
+#include "toolkit/listsearch.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/system.h"
 
@@ -74,8 +75,8 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   }
   // Sideways scrolling reaches the last character of the longest line and no further.
   viewer.LineWidth = std::max<std::uint16_t>(viewer.LongestLine, width);
-  RunPickList(cx, viewer, viewer.LineRefs.data(), sizeof(LineRef),
-              static_cast<std::int16_t>(viewer.LineCount), viewer.Key);
+  viewer.Search = ListTextSearch();
+  RunPickList(cx, viewer, std::span(viewer.LineRefs).first(viewer.LineCount), viewer.Key);
   CloseWindow(cx, viewer.Frame);
   ReleaseTextLines(cx, viewer);
 }

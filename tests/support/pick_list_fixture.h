@@ -8,6 +8,7 @@
 
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/listsearch.h"
 #include "toolkit/picklist.h"
 #include "toolkit/system.h"
 #include "toolkit/windows.h"
@@ -50,8 +51,8 @@ struct PickListFixture {
   std::uint8_t RunList() {
     DrawFrame();
     std::uint8_t key = 99;
-    RunPickList(m.cx, list, refs.data(), sizeof(LineRef), static_cast<std::int16_t>(refs.size()),
-                key);
+    list.Search = ListTextSearch();
+    RunPickList(m.cx, list, refs, key);
     return key;
   }
 

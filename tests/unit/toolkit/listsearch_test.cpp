@@ -63,7 +63,7 @@ TEST_F(ListSearchTest, TakingAWordStopsAtTheDelimiters) {
   };
   for (const Case& c : cases) {
     SetLines({c.line});
-    list.Lines = refs.data();
+    list.Lines = refs;
     list.Count = 1;
     list.HOffset = static_cast<std::uint8_t>(c.hOffset);
     list.VisibleWidth = static_cast<std::uint8_t>(c.visibleWidth);
