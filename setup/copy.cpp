@@ -260,9 +260,10 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
     cx.msgbox.NextAlert = true;
     if (!sx.CopyAllMode) {
       cx.msgbox.NextCancelLabel = " ~CopyAll";
-      AskChoice(cx, "   ~Ok", "~SkipFile", target, "File exits", "overwrite this file?");
-      if (cx.msgbox.ChoiceResult == 2) return CopyResult::Skipped;
-      if (cx.msgbox.ChoiceResult == 0) sx.CopyAllMode = true;
+      const std::uint8_t ChoiceResult =
+          AskChoice(cx, "   ~Ok", "~SkipFile", target, "File exits", "overwrite this file?");
+      if (ChoiceResult == 2) return CopyResult::Skipped;
+      if (ChoiceResult == 0) sx.CopyAllMode = true;
     }
     // The existing target is not erased first: the copy takes its place only once complete.
   }

@@ -277,9 +277,10 @@ void RunSetup(Setup& sx) {
   ShowSetupScreen(sx);
   sx.SourceDirectory = ReadSourceDirectory(cx);
 
-  AskChoice(cx, " ~Install", " ~Option", "Install Vor on Harddisk?",
-            "Choose option to create batchfile", "");
-  switch (cx.msgbox.ChoiceResult) {
+  const std::uint8_t ChoiceResult =
+      AskChoice(cx, " ~Install", " ~Option", "Install Vor on Harddisk?",
+                "Choose option to create batchfile", "");
+  switch (ChoiceResult) {
     case 1:
       InstallFiles(sx);
       break;

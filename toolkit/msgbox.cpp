@@ -171,9 +171,8 @@ bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::
   return m.Answer;
 }
 
-void AskChoice(Context& cx, std::string_view label1, std::string_view label2,
-               std::string_view line1, std::string_view line2, std::string_view line3) {
-  cx.msgbox.ChoiceResult = 0;
+std::uint8_t AskChoice(Context& cx, std::string_view label1, std::string_view label2,
+                       std::string_view line1, std::string_view line2, std::string_view line3) {
   MessageBox m;
   InitMessageBox(cx, m);
   if (!cx.msgbox.NextCancelLabel.empty()) m.LastLabel = cx.msgbox.NextCancelLabel;
@@ -183,8 +182,9 @@ void AskChoice(Context& cx, std::string_view label1, std::string_view label2,
   m.FirstLabel = label1;
   m.MiddleLabel = label2;
   RunMessageBox(cx, m, line1, line2, line3);
-  cx.msgbox.ChoiceResult = m.HasOther ? 2 : m.Answer ? 1 : 0;
+  const std::uint8_t ChoiceResult = m.HasOther ? 2 : m.Answer ? 1 : 0;
   ResetOneShots(cx);
+  return ChoiceResult;
 }
 
 void ShowNotice(Context& cx, Window& w, std::string_view text) {

@@ -42,9 +42,10 @@ void ShowMessage(Context& cx, std::string_view line1, std::string_view line2,
                  std::string_view line3);
 // True when the first button was chosen.
 bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3);
-// Three buttons: label1, label2 and the cancel label; the answer goes to ChoiceResult.
-void AskChoice(Context& cx, std::string_view label1, std::string_view label2,
-               std::string_view line1, std::string_view line2, std::string_view line3);
+// Three buttons: label1, label2 and the cancel label. Gives the ChoiceResult: 0 cancelled, 1 the
+// first button, 2 the middle one.
+std::uint8_t AskChoice(Context& cx, std::string_view label1, std::string_view label2,
+                       std::string_view line1, std::string_view line2, std::string_view line3);
 // A box without buttons that stays on the screen until CloseNotice.
 void ShowNotice(Context& cx, Window& w, std::string_view text);
 void CloseNotice(Context& cx, Window& w);

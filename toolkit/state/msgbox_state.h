@@ -12,5 +12,4 @@ struct MsgBoxState {
   ShortText<12> NextCancelLabel;   // replaces the last label of the next question
   ShortText<255> ExtraTopLine;     // centred above the first line; RunMessageBox clears it
   ShortText<255> ExtraBottomLine;  // centred below the third line; RunMessageBox clears it
-  std::uint8_t ChoiceResult = 0;   // AskChoice: 0 cancelled, 1 first, 2 middle button
 };

@@ -269,8 +269,7 @@ TEST_F(MsgBoxTest, AskChoiceGivesTwoOneOrZero) {
   };
   for (const Case& c : cases) {
     c.script(console());
-    AskChoice(cx(), " ~Install", " ~Option", "What now?", "", "");
-    EXPECT_EQ(cx().msgbox.ChoiceResult, c.result);
+    EXPECT_EQ(AskChoice(cx(), " ~Install", " ~Option", "What now?", "", ""), c.result);
   }
   // The three buttons lie at columns 23, 35 and 47.
   std::string row14;
