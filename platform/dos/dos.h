@@ -273,6 +273,7 @@ class Dos {
   // The listings kept of the host directories looked up in: a cache of this Dos alone, which
   // lookups keep up even from the operations that change nothing.
   std::unique_ptr<HostListings> listings_;
+  unsigned temporaryNames_ = 0;  // temporary files named so far, which tells their names apart
 };
 
 // Maps a host errno to the DOS error number, in the context of the drive kind and the operation.

@@ -26,8 +26,7 @@ constexpr std::string_view TemporaryPrefix = ".vor-";
 
 }  // namespace
 
-int CreateTemporary(const std::string& directory, std::string& path) {
-  static unsigned counter = 0;
+int CreateTemporary(const std::string& directory, unsigned& counter, std::string& path) {
   auto clock =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -152,7 +151,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
     return OverwriteInPlace(target, contents, kind);
 
   std::string temporary;
-  int fd = CreateTemporary(directory, temporary);
+  int fd = CreateTemporary(directory, temporaryNames_, temporary);
   if (fd < 0) {
     const int errorNumber = errno;
     if (resolved.exists && (errorNumber == EACCES || errorNumber == EPERM))

@@ -66,7 +66,7 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   int fd = -1;
   if (!resolved.exists && !resolved.danglingLink)
     fd = open(resolved.parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) fd = CreateTemporary(resolved.parent, temporary);
+  if (fd < 0) fd = CreateTemporary(resolved.parent, temporaryNames_, temporary);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   // The mode the file was made with, through the umask.
   const mode_t made = (temporary.empty() ? mode : mode_t{0666}) & ~fileModeMask_;

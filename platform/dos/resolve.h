@@ -52,7 +52,8 @@ bool FileBitsNeedStoring(std::uint8_t bits);
 bool IsReadOnlyFile(const struct stat& status, DriveKind kind);
 // Makes a new file for writing under a temporary name in a host directory, one that
 // RemoveStaleTemporaryFiles knows; the descriptor, or -1 with errno set. path receives its path.
-int CreateTemporary(const std::string& directory, std::string& path);
+// counter, the caller's count of the names it made, tells its names apart.
+int CreateTemporary(const std::string& directory, unsigned& counter, std::string& path);
 
 // 5 when a file may not be created or replaced at a resolved path (a CD-ROM drive, a dangling link,
 // an entry that is no regular file, a read-only file); 0 otherwise.
