@@ -355,6 +355,38 @@ TEST_F(SetupCopy, TheNoticeIsShownWhileTheDriveIsChecked) {
   EXPECT_TRUE(noticeSeen);
 }
 
+// Whatever the program has drawn is on the terminal at each call that reaches the host, however
+// soon after the last frame it comes (the clock does not move here): the progress window is seen
+// while the first source is read, which on a drive that has to spin up takes seconds.
+TEST_F(SetupCopy, TheProgressWindowIsShownBeforeTheHostIsReached) {
+  m.WriteFile("VOR/A.TXT", "a", 'E');
+  m.WriteFile("VOR/B.TXT", "b", 'E');
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\INST"), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  int callsWithTheWindowDrawn = 0, callsWithItUnseen = 0;
+  HostCallHook present;
+  present = m.pc.dos.SetHostCallHook([&] {
+    present();
+    auto rowNine = [](const VideoMemory& video) {
+      std::string row;
+      for (int column = 0; column < 80; ++column) row += static_cast<char>(video.Char(column, 8));
+      return row;
+    };
+    if (rowNine(m.pc.video).find("Copying ....") == std::string::npos) return;
+    ++callsWithTheWindowDrawn;
+    if (rowNine(m.console.LastFrame()) != rowNine(m.pc.video)) ++callsWithItUnseen;
+  });
+  m.console.Enter();  // the question before the copy, answered as a user would
+  ShowMessage(m.cx, "", "before the copy", "");
+
+  CopyAllFiles(sx);
+
+  EXPECT_GT(callsWithTheWindowDrawn, 0);
+  EXPECT_EQ(callsWithItUnseen, 0);
+  EXPECT_EQ(m.ReadFile("INST/B.TXT"), "b");
+}
+
 }  // namespace
 
 namespace {
