@@ -1,5 +1,6 @@
 #include "setup/copy.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,22 +96,25 @@ std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t block) {
   return block == 0 ? bytes : (bytes + block - 1) / block * block;
 }
 
-// The bytes the copy adds to the target's disk: every file in whole blocks (a file with holes
-// keeps them), less what the targets it replaces take now.
+// The most the copy takes of the target's disk at any moment: every file in whole blocks (a file
+// with holes keeps them), each target it replaces given back only once its copy is complete.
 std::uint64_t SpaceNeeded(Context& cx, const std::vector<FoundFile>& files,
                           const std::string& targetPrefix, std::uint64_t block) {
   std::unordered_map<std::string, std::uint64_t> existing;
   for (const FoundFile& target : FindFiles(cx, targetPrefix, AllFiles))
     existing.emplace(UpperCase(target.Name).str(), target.DiskBytes);
-  std::uint64_t adds = 0, frees = 0;
+  // Bytes taken beyond what was taken before the copy, which the files replaced can make
+  // negative.
+  std::int64_t taken = 0, most = 0;
   for (const FoundFile& file : files) {
     if (!file.RegularFile) continue;
-    std::uint64_t size = file.DiskBytes < file.Size ? file.DiskBytes : file.Size;
-    adds += RoundUp(size, block);
+    const std::uint64_t size = file.DiskBytes < file.Size ? file.DiskBytes : file.Size;
+    taken += static_cast<std::int64_t>(RoundUp(size, block));
+    most = std::max(most, taken);
     auto old = existing.find(UpperCase(file.Name).str());
-    if (old != existing.end()) frees += old->second;
+    if (old != existing.end()) taken -= static_cast<std::int64_t>(old->second);
   }
-  return adds > frees ? adds - frees : 0;
+  return static_cast<std::uint64_t>(most);
 }
 
 // Asks whether to go on when the installation drive has less space free than the copy needs;

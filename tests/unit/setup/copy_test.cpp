@@ -279,6 +279,33 @@ TEST_F(SetupCopy, SamePathSeesThroughABindMount) {
   EXPECT_FALSE(other);
 }
 
+// A file is replaced only once its copy is complete, so the old one still takes its space while
+// the new one is written: a disk with room for the difference but not for the new file asks
+// before the first file, and the old file stays.
+TEST_F(SetupCopy, AskingAboutSpaceCountsTheOldFileUntilItIsReplaced) {
+  const std::string small = m.HostPath("INST", 'C');
+  std::filesystem::create_directories(small);
+  if (geteuid() != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  const std::string old(150000, 'o'), fresh(150000, 'n');
+  m.WriteFile("INST/BIG.DAT", old);
+  m.WriteFile("VOR/BIG.DAT", fresh, 'E');
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  sx.CopyAllMode = true;  // no question about the existing file
+  m.console.Enter();      // go on after the space question
+
+  CopyAllFiles(sx);
+
+  EXPECT_TRUE(m.console.ScriptDone());  // the space question was asked
+  EXPECT_EQ(sx.FailedFiles, 1);
+  EXPECT_EQ(m.ReadFile("INST/BIG.DAT"), old);
+}
+
 }  // namespace
 
 namespace {
