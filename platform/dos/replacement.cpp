@@ -76,6 +76,10 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
     if (!temporary.empty()) unlink(temporary.c_str());
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
+  // The temporary name joins the listing now: by the commit, which may come long after, the
+  // listing must still be current for the change to be noted rather than the listing read again.
+  if (!temporary.empty())
+    NoteHostEntriesChanged(resolved.parent, "", NameIn(temporary), listingChecked);
   file = DosFile{};
   file.fd = fd;
   file.kind = kind;
@@ -94,6 +98,9 @@ int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
   if (!file.IsOpen() || !file.replacing) return DosError::InvalidHandle;
   BeforeHostCall();
   int errorNumber = ApplyAttributes(file, attributes);
+  // Whatever another program changed in the directory while the copy was written makes the
+  // listing be read again.
+  const bool listingCurrent = file.listingChecked && KeptListingCurrent(file.replacedParent);
   if (errorNumber == 0 && file.temporaryPath.empty()) {
     errorNumber = GiveName(file.fd, file.replacedPath);
   } else if (errorNumber == 0) {
@@ -110,7 +117,7 @@ int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
   if (file.IsOpen()) close(file.fd);
   NoteHostEntriesChanged(file.replacedParent,
                          file.temporaryPath.empty() ? std::string() : NameIn(file.temporaryPath),
-                         file.replacedName, file.listingChecked);
+                         file.replacedName, listingCurrent);
   file = DosFile{};
   return DosError::None;
 }
@@ -119,9 +126,9 @@ void Dos::DiscardReplacement(DosFile& file) {
   if (!file.replacing) return;
   if (file.IsOpen()) close(file.fd);
   if (!file.temporaryPath.empty()) {
+    const bool listingCurrent = file.listingChecked && KeptListingCurrent(file.replacedParent);
     unlink(file.temporaryPath.c_str());
-    NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
-                           file.listingChecked);
+    NoteHostEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "", listingCurrent);
   }
   file = DosFile{};
 }
