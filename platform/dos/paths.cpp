@@ -193,6 +193,7 @@ int ResolveLastName(const Drive& drive, std::vector<std::string> names, std::str
 Dos::Dos(std::vector<Drive> drives) {
   fileModeMask_ = umask(0);
   umask(static_cast<mode_t>(fileModeMask_));
+  linksByDescriptor_ = access("/proc/self/fd", X_OK) == 0;
   for (auto& drive : drives) drive.letter = AsciiCase::Upper(drive.letter);
   std::stable_sort(drives.begin(), drives.end(),
                    [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
