@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr const char* Entered = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* Entered =
+    "\x1b[?1049h\x1b[r\x1b[?7l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* Restored =
     "\x1b[?2026l\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr const char* LeftScreen = "\x1b[?2004l\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
