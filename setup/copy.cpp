@@ -1,5 +1,6 @@
 #include "setup/copy.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -101,41 +102,43 @@ std::uint64_t RoundUp(std::uint64_t bytes, std::uint64_t block) {
 
 // The bytes the copy's files take on the target's disk: every file in whole blocks (a file with
 // holes keeps them).
-std::uint64_t SpaceTaken(const std::vector<FoundFile>& files, std::uint64_t block) {
-  std::uint64_t taken = 0;
-  for (const FoundFile& file : files) {
-    if (file.RegularFile)
-      taken += RoundUp(file.DiskBytes < file.Size ? file.DiskBytes : file.Size, block);
-  }
-  return taken;
+std::uint64_t SpaceTaken(const FoundFile& file, std::uint64_t block) {
+  return file.RegularFile ? RoundUp(file.DiskBytes < file.Size ? file.DiskBytes : file.Size, block)
+                          : 0;
 }
 
-// What the files that the copy replaces take now, and so give back.
-std::uint64_t SpaceReplaced(Context& cx, const std::vector<FoundFile>& files,
-                            const std::string& targetPrefix) {
+// The most the copy takes of the target's disk at any moment: each target it replaces is given
+// back only once its copy is complete.
+std::uint64_t SpaceNeeded(Context& cx, const std::vector<FoundFile>& files,
+                          const std::string& targetPrefix, std::uint64_t block) {
   std::unordered_map<std::string, std::uint64_t> existing;
   for (const FoundFile& target : FindFiles(cx, targetPrefix, AllFiles))
     existing.emplace(UpperCase(target.Name).str(), target.DiskBytes);
-  std::uint64_t replaced = 0;
+  // Bytes taken beyond what was taken before the copy, which the files replaced can make
+  // negative.
+  std::int64_t taken = 0, most = 0;
   for (const FoundFile& file : files) {
+    if (!file.RegularFile) continue;
+    taken += static_cast<std::int64_t>(SpaceTaken(file, block));
+    most = std::max(most, taken);
     auto old = existing.find(UpperCase(file.Name).str());
-    if (file.RegularFile && old != existing.end()) replaced += old->second;
+    if (old != existing.end()) taken -= static_cast<std::int64_t>(old->second);
   }
-  return replaced;
+  return static_cast<std::uint64_t>(most);
 }
 
-// Asks whether to go on when the installation drive has less space free than the copy needs (what
-// its files take, less what the files they replace take now); Cancel ends the run before anything
-// is copied.
+// Asks whether to go on when the installation drive has less space free than the copy needs at
+// its most; Cancel ends the run before anything is copied.
 void CheckFreeSpace(Setup& sx, const std::vector<FoundFile>& files,
                     const std::string& targetPrefix) {
   Context& cx = sx.cx;
   std::uint64_t free = 0, block = 0;
   if (cx.pc.dos.FreeSpace(sx.InstallDirectory, free, block) != 0) return;
-  std::uint64_t needed = SpaceTaken(files, block);
-  if (needed <= free) return;  // the targets need not even be looked at
-  const std::uint64_t replaced = SpaceReplaced(cx, files, targetPrefix);
-  needed = needed > replaced ? needed - replaced : 0;
+  // Where all the files fit, the targets they replace need not even be looked at.
+  std::uint64_t all = 0;
+  for (const FoundFile& file : files) all += SpaceTaken(file, block);
+  if (all <= free) return;
+  const std::uint64_t needed = SpaceNeeded(cx, files, targetPrefix, block);
   if (needed <= free) return;
   cx.msgbox.NextAlert = true;
   std::string drive = sx.InstallDirectory.str().substr(0, 2);

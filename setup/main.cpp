@@ -80,6 +80,9 @@ void InstallFiles(Setup& sx) {
 // when it cannot be written, the contents it had. Ends the run after a failure.
 void WriteBatchFiles(Setup& sx) {
   Context& cx = sx.cx;
+  // A batch file half replaced by a run that was killed left its temporary file here.
+  std::string here;
+  if (cx.pc.dos.GetDir(0, here) == 0) cx.pc.dos.RemoveStaleTemporaryFiles(here);
   if (cx.pc.dos.ReplaceFile("VOR.BAT", BatchFileText(sx.InstallDirectory, "VOR.EXE")) != 0) {
     ShowMessage(cx, "", "Error creating batchfile", "");
     cx.pc.dos.ChDir(sx.SavedDirectory);

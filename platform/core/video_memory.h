@@ -49,11 +49,20 @@ struct VideoMemory {
     brightBackgrounds = other.brightBackgrounds;
     border = other.border;
   }
+  // Whether the other page would look the same on the screen: the fields AssignShown takes.
+  bool ShowsAs(const VideoMemory& other) const {
+    const std::size_t used = CellOffset(0, rows < MaxRows ? rows : MaxRows);
+    return mode == other.mode && rows == other.rows && cursorColumn == other.cursorColumn &&
+           cursorRow == other.cursorRow && cursorStart == other.cursorStart &&
+           cursorEnd == other.cursorEnd && brightBackgrounds == other.brightBackgrounds &&
+           border == other.border &&
+           std::equal(bytes.begin(), bytes.begin() + used, other.bytes.begin());
+  }
   // Offset of a cell counted from 0.
   static std::size_t CellOffset(int column, int row) {
     return (static_cast<std::size_t>(row) * Columns + static_cast<std::size_t>(column)) * 2;
   }
 };
 
-// AssignShown names every field: one added must be added there too.
+// AssignShown and ShowsAs name every field: one added must be added there too.
 static_assert(sizeof(VideoMemory) == VideoMemory::Size + 8);

@@ -132,6 +132,7 @@ struct DosFile {
   bool replacing = false;
   std::string temporaryPath, replacedPath, replacedParent, replacedName;
   bool listingChecked = false;  // the lookup of the replaced entry found its directory's listing
+  bool replacesEntry = false;   // an entry of the target's name was there when it was made
   bool IsOpen() const { return fd >= 0; }
 };
 
@@ -267,6 +268,8 @@ class Dos {
   std::vector<Drive> drives_;
   HostCallHook beforeHostCall_;
   unsigned fileModeMask_ = 022;  // the process's umask, which new files' modes pass through
+  // A file made without a name can be given one through its descriptor's entry in /proc.
+  bool linksByDescriptor_ = false;
   bool currentDirectoryTooDeep_ = false;
   int currentDrive_ = -1;
   std::vector<std::string> currentDirs_;  // per drive, relative to its root, "" for the root

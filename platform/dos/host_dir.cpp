@@ -150,6 +150,14 @@ bool HostListings::LookedUp(const std::string& directory) const {
   return justChecked_ != nullptr && justChecked_->path == directory;
 }
 
+bool HostListings::KeptListingCurrent(const std::string& directory) {
+  const ListedDirectory* listed = KeptListingOf(directory);
+  struct stat status;
+  return listed != nullptr && stat(directory.c_str(), &status) == 0 &&
+         status.st_dev == listed->device && status.st_ino == listed->inode &&
+         SameTime(listed->changed, status.st_ctim) && SameTime(listed->modified, status.st_mtim);
+}
+
 namespace {
 
 // The position of a name in the listing, found through the index; nothing when it is not there.

@@ -78,6 +78,10 @@ class HostListings {
                           const std::string& added, bool listingChecked);
   // Whether the lookup just made in directory went through a listing kept of it that was current.
   bool LookedUp(const std::string& directory) const;
+  // Whether a listing is kept of directory and the directory has not changed since it was taken:
+  // asked right before a change of this program's own that comes long after the lookup (a copy's
+  // file taking its name), so that what another program changed in between is not taken for it.
+  bool KeptListingCurrent(const std::string& directory);
 
   // Says that this program has removed, renamed or made entries in some directory otherwise: the
   // listings kept are read again at the next lookup. Its change time alone cannot tell, where the

@@ -194,6 +194,7 @@ int ResolveLastName(HostListings& listings, const Drive& drive, std::vector<std:
 Dos::Dos(std::vector<Drive> drives) : listings_(std::make_unique<HostListings>()) {
   fileModeMask_ = umask(0);
   umask(static_cast<mode_t>(fileModeMask_));
+  linksByDescriptor_ = access("/proc/self/fd", X_OK) == 0;
   for (auto& drive : drives) drive.letter = AsciiCase::Upper(drive.letter);
   std::stable_sort(drives.begin(), drives.end(),
                    [](const Drive& a, const Drive& b) { return a.letter < b.letter; });

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/dos/dos.h"
@@ -47,6 +48,17 @@ int GiveName(int fd, const std::string& path) {
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
+// Renames the complete file into its place: over the entry it replaces, or where there was none,
+// only while there still is none (a file another program made meanwhile is not replaced unasked).
+int Rename(const std::string& temporary, const std::string& path, bool overExisting) {
+  if (!overExisting) {
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+      return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;  // EEXIST among them
+  }
+  return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFile& file) {
@@ -64,7 +76,8 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   // A new name gets a file without a name until it is complete, so that nothing is left behind
   // whenever the program stops; an existing one, a file under a temporary name to rename over it.
   int fd = -1;
-  if (!resolved.exists && !resolved.danglingLink)
+  const bool replacesEntry = resolved.exists || resolved.danglingLink;
+  if (!replacesEntry && linksByDescriptor_)
     fd = open(resolved.parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) fd = CreateTemporary(resolved.parent, temporaryNames_, temporary);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
@@ -76,6 +89,10 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
     if (!temporary.empty()) unlink(temporary.c_str());
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
+  // The temporary name joins the listing now: by the commit, which may come long after, the
+  // listing must still be current for the change to be noted rather than the listing read again.
+  if (!temporary.empty())
+    listings_->NoteEntriesChanged(resolved.parent, "", NameIn(temporary), listingChecked);
   file = DosFile{};
   file.fd = fd;
   file.kind = kind;
@@ -87,6 +104,7 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   file.replacedParent = resolved.parent;
   file.replacedName = resolved.hostName;
   file.listingChecked = listingChecked;
+  file.replacesEntry = replacesEntry;
   return DosError::None;
 }
 
@@ -94,13 +112,17 @@ int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
   if (!file.IsOpen() || !file.replacing) return DosError::InvalidHandle;
   BeforeHostCall();
   int errorNumber = ApplyAttributes(file, attributes);
+  // Whatever another program changed in the directory while the copy was written makes the
+  // listing be read again.
+  const bool listingCurrent =
+      file.listingChecked && listings_->KeptListingCurrent(file.replacedParent);
   if (errorNumber == 0 && file.temporaryPath.empty()) {
     errorNumber = GiveName(file.fd, file.replacedPath);
   } else if (errorNumber == 0) {
     if (close(file.fd) != 0 && errno != EINTR) errorNumber = errno;
     file.fd = -1;
-    if (errorNumber == 0 && rename(file.temporaryPath.c_str(), file.replacedPath.c_str()) != 0)
-      errorNumber = errno;
+    if (errorNumber == 0)
+      errorNumber = Rename(file.temporaryPath, file.replacedPath, file.replacesEntry);
   }
   const DriveKind kind = file.kind;
   if (errorNumber != 0) {
@@ -110,7 +132,7 @@ int Dos::CommitReplacement(DosFile& file, std::uint8_t attributes) {
   if (file.IsOpen()) close(file.fd);
   listings_->NoteEntriesChanged(
       file.replacedParent, file.temporaryPath.empty() ? std::string() : NameIn(file.temporaryPath),
-      file.replacedName, file.listingChecked);
+      file.replacedName, listingCurrent);
   file = DosFile{};
   return DosError::None;
 }
@@ -119,9 +141,11 @@ void Dos::DiscardReplacement(DosFile& file) {
   if (!file.replacing) return;
   if (file.IsOpen()) close(file.fd);
   if (!file.temporaryPath.empty()) {
+    const bool listingCurrent =
+        file.listingChecked && listings_->KeptListingCurrent(file.replacedParent);
     unlink(file.temporaryPath.c_str());
     listings_->NoteEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
-                                  file.listingChecked);
+                                  listingCurrent);
   }
   file = DosFile{};
 }

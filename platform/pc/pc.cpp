@@ -19,6 +19,8 @@ Pc::Pc(Console& consoleSeam, Clock& clockSeam, PcSettings pcSettings)
   videoBios.SetMode(machineSettings.monochrome ? 7 : 3, false);
   video.rows = static_cast<std::uint8_t>(videoBios.RowsForMode(true));
   lastPresentMs_ = clock.CoarseMonotonicMs();
+  // Nothing the program drew is waiting to be shown yet.
+  shown_.AssignShown(video);
   dos.SetHostCallHook([this] { BeforeHostCall(); });
 }
 
@@ -75,7 +77,6 @@ void Pc::DosServices(Registers& r) {
 
 void Pc::Present() {
   Show();
-  hostCallsSinceFrame_ = 0;
   EndIfTerminated();
 }
 
@@ -93,12 +94,14 @@ void Pc::PresentIfDue() {
 }
 
 void Pc::BeforeHostCall() {
-  if (hostCallsSinceFrame_++ > 0 && clock.CoarseMonotonicMs() - lastPresentMs_ < FrameMs) return;
-  Show();
+  // No frame's time is waited for here: the call may block for seconds, and what was drawn just
+  // before it would stay unseen. A call with nothing new drawn costs one comparison.
+  if (!video.ShowsAs(shown_)) Show();
 }
 
 void Pc::Show() {
   console.Present(video, mouse.View());
+  shown_.AssignShown(video);
   lastPresentMs_ = clock.CoarseMonotonicMs();
 }
 

@@ -71,10 +71,9 @@ struct Pc final : private IdleRule::Devices {
   // program at work without reading input still shows its progress.
   void PresentIfDue() override;
   // Called before each DOS call that reaches the host, which may keep the program waiting there
-  // (a slow drive, a large file): the screen is presented at the first such call after the
-  // program waited for input, and whenever a frame is due, so that what the program drew before
-  // it waits (a notice, the progress of a copy) is on the terminal while it waits. Never throws:
-  // it may run while a copy is undone.
+  // (a slow drive, a large file): the screen is presented when anything was drawn since it was
+  // last shown, so that what the program drew before it waits (a notice, the progress of a copy)
+  // is on the terminal while it waits. Never throws: it may run while a copy is undone.
   void BeforeHostCall();
 
   // The BIOS video mode byte at 0040:0049: 3 colour text, 7 monochrome.
@@ -90,7 +89,5 @@ struct Pc final : private IdleRule::Devices {
 
   static constexpr std::uint64_t FrameMs = 33;  // a frame's time while the program works
   std::uint64_t lastPresentMs_ = 0;
-  // DOS calls that reached the host since the program last waited for input (and the screen was
-  // presented); the first one after that shows what was drawn since. None before the first wait.
-  int hostCallsSinceFrame_ = 1;
+  VideoMemory shown_;  // video memory as last presented
 };

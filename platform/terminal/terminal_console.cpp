@@ -145,6 +145,7 @@ void TerminalConsole::Show() {
       noticeRows_ = needed;
       presenter_.ForceFullRepaint();
     }
+    TakeInputAtNotice();
     return;
   }
   noticeShown_ = false;
@@ -215,9 +216,17 @@ void TerminalConsole::TakeDecoded(std::vector<ConsoleInput>& out) {
   }
 }
 
+void TerminalConsole::TakeInputAtNotice() {
+  ReadAvailable();
+  decoder_.Tick(NowMs());
+  TakeDecoded(heldAtNotice_);
+}
+
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
+  out.insert(out.end(), heldAtNotice_.begin(), heldAtNotice_.end());
+  heldAtNotice_.clear();
   // A wait does not read first: poll says at once when input is there. A look without waiting
   // reads, unless the terminal was found drained just before.
   // One look at the clock serves both; a read in between takes microseconds.
@@ -254,18 +263,27 @@ void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
 void TerminalConsole::Sleep(Clock& clock, int milliseconds) {
   const std::uint64_t deadline =
       clock.MonotonicMs() + static_cast<std::uint64_t>(std::max(milliseconds, 0));
-  for (std::uint64_t now = clock.MonotonicMs(); now < deadline && TerminationSignal() == 0;
-       now = clock.MonotonicMs()) {
-    pollfd wake{TerminalSignals::WakeFd(), POLLIN, 0};
-    const int ready = poll(&wake, 1, static_cast<int>(deadline - now));
+  for (std::uint64_t now = clock.MonotonicMs();
+       now < deadline && TerminationSignal() == 0 && !leaveRequested_; now = clock.MonotonicMs()) {
+    // At the notice what is typed is taken meanwhile too (see TakeInputAtNotice), a lone Esc
+    // settled in its time.
+    pollfd entries[2] = {{TerminalSignals::WakeFd(), POLLIN, 0}, {tty_.Fd(), POLLIN, 0}};
+    int wait = static_cast<int>(deadline - now);
+    if (noticeShown_) {
+      const int pending = decoder_.MsUntilTimeout(NowMs());
+      if (pending >= 0 && pending < wait) wait = pending;
+    }
+    const int ready = poll(entries, noticeShown_ ? 2 : 1, wait);
     if (ready < 0 && errno != EINTR) {
       clock.Sleep(static_cast<int>(deadline - now));
       return;
     }
-    if (ready > 0) {
+    if (ready > 0 && (entries[0].revents & POLLIN) != 0) {
       TerminalSignals::DrainWakeups();
       if (HandleSignals()) Show();
     }
+    if (ready > 0 && (entries[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+    if (noticeShown_) TakeInputAtNotice();
   }
 }
 

@@ -34,7 +34,7 @@ class TerminalConsole final : public Console {
   // A negative timeout waits until input arrives or a signal asks the program to end.
   void Poll(std::vector<ConsoleInput>& out, int timeoutMs) override;
   // Sleeps on the signal wake-up alone: a stop or a new size is acted on meanwhile, and a signal
-  // that asks the program to end cuts the sleep short.
+  // that asks the program to end cuts the sleep short, as Esc or Ctrl+C at the notice does.
   void Sleep(Clock& clock, int milliseconds) override;
   void Bell() override;
   // On the Linux console a tone of that frequency, played while the program goes on; elsewhere the
@@ -64,6 +64,10 @@ class TerminalConsole final : public Console {
   // Moves the decoded input out. While the notice is shown keys are dropped (Esc and Ctrl+C ask
   // to leave), and mouse reports come without their buttons.
   void TakeDecoded(std::vector<ConsoleInput>& out);
+  // While the notice is shown: takes what the terminal has sent at once, so that keys typed there
+  // are dropped (and Esc or Ctrl+C heard) even while the program is busy and asks for no input;
+  // kept, they would act on the screen once it is back. The pointer's moves wait for Poll.
+  void TakeInputAtNotice();
   // Reads what the terminal has sent; false when it had nothing.
   bool ReadAvailable();
   // Milliseconds of the steady clock, the decoder's time.
@@ -85,7 +89,8 @@ class TerminalConsole final : public Console {
   bool noticeShown_ = false;
   int noticeRows_ = 0;  // the rows the notice shown asks for
   bool leaveRequested_ = false;
-  std::vector<ConsoleInput> decoded_;  // scratch of TakeDecoded
+  std::vector<ConsoleInput> decoded_;       // scratch of TakeDecoded
+  std::vector<ConsoleInput> heldAtNotice_;  // taken by TakeInputAtNotice, for the next Poll
   // When a read last left the terminal with nothing more to give: it found nothing, or took less
   // than it could hold. A program asks for input several times while it handles one event; a
   // look without waiting that follows this closely would read nothing either, and is spared (a

@@ -23,7 +23,9 @@ namespace {
 // The modes, each switched off in the reverse order of switching on. The crash handler writes the
 // whole way back as one string, made when the terminal is taken.
 constexpr std::string_view Csi = "\x1b[";
-constexpr std::string_view EnterScreen = "\x1b[?1049h\x1b[?7l";
+// The scroll region is made the whole screen again: one left by an earlier program (an interrupted
+// progress bar) would make the line feeds of the frames scroll part of the screen.
+constexpr std::string_view EnterScreen = "\x1b[?1049h\x1b[r\x1b[?7l";
 // xterm sends Alt+key as ESC and the key while 1036 (metaSendsEscape) is on, not as an 8-bit
 // character; its own setting is saved on entry and put back on leaving.
 constexpr std::string_view EnterAltAsEscape = "\x1b[?1036s\x1b[?1036h";

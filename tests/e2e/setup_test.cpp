@@ -170,9 +170,11 @@ TEST(Setup, ExistingTargetWithSkipFileOkAndCopyAll) {
   EXPECT_EQ(ReadAll(s.c / "VORLINE.BAT"), "@Echo off\r\nC:\\VOR\\VORLINE.EXE %1\r\n");
 }
 
-// Option copies nothing and names the start directory in the batch files.
+// Option copies nothing and names the start directory in the batch files; a batch file's
+// temporary left by a run that was killed there is removed.
 TEST(Setup, OptionWritesTheBatchFilesForTheStartDirectory) {
   SetupRun s;
+  WriteAll(s.c / ".vor-3fffffff-1-1", "@Echo off\r\n");  // no process has that id
   ASSERT_NO_FATAL_FAILURE(s.Start());
   s.h.SendKeys("\x1bo");  // Alt+O: Option
   ASSERT_NO_FATAL_FAILURE(s.Expect("Create VOR.BAT startup batchfile?"));

@@ -29,6 +29,21 @@ TEST(TerminalModes, TheUsersCursorShapeIsPutBack) {
   EXPECT_EQ(h.Output().find("\x1b[0 q"), std::string::npos);
 }
 
+TEST(TerminalModes, AScrollRegionLeftByAnEarlierProgramDoesNotScrollTheForm) {
+  // A progress bar that was interrupted leaves rows 1 to 10 as the scroll region: a line feed on
+  // row 10 would scroll them instead of moving on to row 11.
+  TerminalHarness h;
+  h.Preset("\x1b[1;10r");
+  ASSERT_NO_FATAL_FAILURE(StartAndWait(h));
+  EXPECT_EQ(h.Cell(7, 3).glyph, U'\u2554') << h.ScreenText();
+  EXPECT_NE(h.RowText(4).find("Remark"), std::string::npos) << h.ScreenText();
+  EXPECT_NE(h.RowText(10).find("Directory inspected"), std::string::npos) << h.ScreenText();
+  EXPECT_NE(h.RowText(21).find("Get Dir_Info"), std::string::npos) << h.ScreenText();
+  EXPECT_EQ(h.Cell(7, 23).glyph, U'\u255A') << h.ScreenText();
+  h.SendKeys("\x1b");
+  ASSERT_NO_FATAL_FAILURE(ExpectExitAndTerminalBack(h, 0));
+}
+
 TEST(TerminalModes, AltIsAskedForAsAnEscPrefixAndTheSettingGivenBack) {
   TerminalHarness h;
   ASSERT_NO_FATAL_FAILURE(StartAndWait(h));

@@ -289,8 +289,11 @@ TEST_F(VorlineRun, TheScanFileIsCreatedBesideTheProgram) {
   ASSERT_TRUE(h.Start(h.Directory() + "/vor/vorline", {}, {}, dir)) << h.Error();
   ASSERT_TRUE(h.WaitForText("Get Dir_Info"));
   ASSERT_TRUE(h.WaitForSilence());
-  Keys("\x1bg");
-  EXPECT_TRUE(h.ScreenContains("C:\\games\\READ.ME")) << h.ScreenText();
+  // The list of info files is written beside the program first, and the write reaches the disk
+  // before the viewer opens: on a busy disk that takes longer than a quiet spell.
+  h.SendKeys("\x1bg");
+  EXPECT_TRUE(h.WaitForText("C:\\games\\READ.ME")) << h.ScreenText();
+  ASSERT_TRUE(h.WaitForSilence()) << h.ScreenText();
   Keys("\x1b");
   Keys("\x1b");
   EndsWithStatusZero();

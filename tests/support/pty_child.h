@@ -97,6 +97,17 @@ class PtyChild {
   void Send(const std::string& bytes) {
     [[maybe_unused]] ssize_t ignored = write(master_, bytes.data(), bytes.size());
   }
+  // Sends the bytes and waits until the child has read them (as many more bytes read as sent).
+  bool SendAndWaitUntilRead(const std::string& bytes) {
+    const long long before = BytesRead();
+    Send(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (BytesRead() < before + static_cast<long long>(bytes.size())) {
+      if (before < 0 || std::chrono::steady_clock::now() > deadline) return false;
+      ReadSome(10);
+    }
+    return true;
+  }
   int Wait() {
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -134,6 +145,17 @@ class PtyChild {
     while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
     }
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+
+  // The bytes the child's reads have returned so far; -1 when that cannot be read.
+  long long BytesRead() const {
+    std::ifstream io("/proc/" + std::to_string(target_) + "/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value) {
+      if (field == "rchar:") return value;
+    }
+    return -1;
   }
 
   bool ReadSome(int timeoutMs) {

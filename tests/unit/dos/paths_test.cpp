@@ -95,6 +95,42 @@ TEST_F(DosPaths, ChangesOfOtherProgramsRightAfterAFileMadeHereAreSeen) {
   EXPECT_EQ(d.FindFirst("C:\\INST\\EXACT.TXT", DosAttr::AnyFile, search), DosError::NoMoreFiles);
 }
 
+// A replacement is written for as long as its copy takes: what another program changes in the
+// directory meanwhile is seen once it has taken its target's place or was given up, whether the
+// target was new or replaced.
+TEST_F(DosPaths, ChangesOfOtherProgramsWhileAReplacementIsWrittenAreSeen) {
+  MakeHostDir("c/INST");
+  WriteHost("c/INST/OLD.TXT", "old");
+  WriteHost("c/SOURCE.TXT", "new");
+  Dos& d = MakeDos();
+  DosFile source;
+  ASSERT_EQ(d.Open("C:\\SOURCE.TXT", OpenMode::Read, source), 0);
+  struct Case {
+    const char* target;
+    bool commit;
+  } cases[] = {{"C:\\INST\\NEW1.TXT", true},
+               {"C:\\INST\\OLD.TXT", true},
+               {"C:\\INST\\NEW2.TXT", false},
+               {"C:\\INST\\OLD.TXT", false}};
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + (c.commit ? " committed" : " discarded"));
+    DosFile file;
+    ASSERT_EQ(d.CreateReplacement(c.target, source, file), 0);
+    const std::string other = "other" + std::to_string(++made) + ".txt";
+    WriteHost("c/INST/" + other, "");
+    if (c.commit) {
+      ASSERT_EQ(d.CommitReplacement(file, DosAttr::Archive), 0);
+    } else {
+      d.DiscardReplacement(file);
+    }
+    std::string host;
+    ASSERT_EQ(d.ResolveHost("C:\\INST\\OTHER" + std::to_string(made) + ".TXT", host), 0);
+    EXPECT_EQ(host, Host("c/INST/" + other));
+  }
+  d.Close(source);
+}
+
 // Lookups that go back and forth between directories keep each one's listing, and each is still
 // read again once its directory has changed.
 TEST_F(DosPaths, ListingsOfSeveralDirectoriesEachSeeTheirChanges) {

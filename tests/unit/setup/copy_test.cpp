@@ -282,6 +282,33 @@ TEST_F(SetupCopy, SamePathSeesThroughABindMount) {
   EXPECT_FALSE(other);
 }
 
+// A file is replaced only once its copy is complete, so the old one still takes its space while
+// the new one is written: a disk with room for the difference but not for the new file asks
+// before the first file, and the old file stays.
+TEST_F(SetupCopy, AskingAboutSpaceCountsTheOldFileUntilItIsReplaced) {
+  const std::string small = m.HostPath("INST", 'C');
+  std::filesystem::create_directories(small);
+  if (geteuid() != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  const std::string old(150000, 'o'), fresh(150000, 'n');
+  m.WriteFile("INST/BIG.DAT", old);
+  m.WriteFile("VOR/BIG.DAT", fresh, 'E');
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  sx.CopyAllMode = true;  // no question about the existing file
+  m.console.Enter();      // go on after the space question
+
+  CopyAllFiles(sx);
+
+  EXPECT_TRUE(m.console.ScriptDone());  // the space question was asked
+  EXPECT_EQ(sx.FailedFiles, 1);
+  EXPECT_EQ(m.ReadFile("INST/BIG.DAT"), old);
+}
+
 }  // namespace
 
 namespace {
@@ -356,6 +383,38 @@ TEST_F(SetupCopy, TheNoticeIsShownWhileTheDriveIsChecked) {
   for (const std::string& screen : shownAtHostCalls)
     noticeSeen = noticeSeen || screen.find("One moment please...") != std::string::npos;
   EXPECT_TRUE(noticeSeen);
+}
+
+// Whatever the program has drawn is on the terminal at each call that reaches the host, however
+// soon after the last frame it comes (the clock does not move here): the progress window is seen
+// while the first source is read, which on a drive that has to spin up takes seconds.
+TEST_F(SetupCopy, TheProgressWindowIsShownBeforeTheHostIsReached) {
+  m.WriteFile("VOR/A.TXT", "a", 'E');
+  m.WriteFile("VOR/B.TXT", "b", 'E');
+  ASSERT_EQ(m.pc.dos.MkDir("C:\\INST"), 0);
+  sx.SourceDirectory = "E:\\VOR";
+  sx.InstallDirectory = "C:\\INST";
+  int callsWithTheWindowDrawn = 0, callsWithItUnseen = 0;
+  HostCallHook present;
+  present = m.pc.dos.SetHostCallHook([&] {
+    present();
+    auto rowNine = [](const VideoMemory& video) {
+      std::string row;
+      for (int column = 0; column < 80; ++column) row += static_cast<char>(video.Char(column, 8));
+      return row;
+    };
+    if (rowNine(m.pc.video).find("Copying ....") == std::string::npos) return;
+    ++callsWithTheWindowDrawn;
+    if (rowNine(m.console.LastFrame()) != rowNine(m.pc.video)) ++callsWithItUnseen;
+  });
+  m.console.Enter();  // the question before the copy, answered as a user would
+  ShowMessage(m.cx, "", "before the copy", "");
+
+  CopyAllFiles(sx);
+
+  EXPECT_GT(callsWithTheWindowDrawn, 0);
+  EXPECT_EQ(callsWithItUnseen, 0);
+  EXPECT_EQ(m.ReadFile("INST/B.TXT"), "b");
 }
 
 }  // namespace

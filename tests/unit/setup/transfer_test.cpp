@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup/transfer.h"
@@ -118,6 +119,22 @@ TEST_F(Transfer, AFailedCopyLeavesTheOldTargetAsItWas) {
   EXPECT_EQ(details.error, DosError::FileNotFound);
   EXPECT_EQ(m.ReadFile("KEPT.TXT", 'E'), "the installed file");
   EXPECT_EQ(Entries('E'), (std::vector<std::string>{"KEPT.TXT"}));
+}
+
+// A file another program makes under the new name while the copy is written is not replaced:
+// nobody was asked about it.
+TEST_F(Transfer, AFileMadeMeanwhileUnderTheNewNameIsKept) {
+  m.WriteFile("NEW.TXT", Pattern(2 * CopyBlockSize));
+  TransferDetails details;
+  bool made = false;
+  details.progress = [&](std::int64_t, std::int64_t) {
+    if (!std::exchange(made, true)) m.WriteFile("NEW.TXT", "theirs", 'E');
+  };
+  EXPECT_NE(TransferFile(m.cx, "C:\\NEW.TXT", "E:\\NEW.TXT", false, buffer, &details),
+            CopyResult::Copied);
+  EXPECT_NE(details.error, 0);
+  EXPECT_EQ(m.ReadFile("NEW.TXT", 'E'), "theirs");
+  EXPECT_EQ(Entries('E'), (std::vector<std::string>{"NEW.TXT"}));
 }
 
 // A read-only target, once the caller has agreed to replace it, is replaced whole.

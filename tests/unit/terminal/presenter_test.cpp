@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -660,6 +661,94 @@ TEST(Presenter, BlankRunsAreErasedIntoPlace) {
     video.brightBackgrounds = frame % 10 == 9;
     terminal.Feed(presenter.Render(video, PointerView{}));
     ExpectColourScreen(terminal, video);
+  }
+}
+
+// Frames that change from one to the next in every way a page can (text and blanks of any code,
+// colour and monochrome, bright backgrounds, 25, 43 and 50 rows, the pointer, the cursor's place
+// and shape), on terminals that are and are not UTF-8 and that erase in either colours: after each
+// frame the terminal shows what a fresh presenter's full repaint of it shows, cell for cell, and
+// the cursor where the page has it. The moves between changes (backspaces, CR, CR LF and the
+// relative ones) are all taken somewhere in these frames.
+TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
+  std::uint32_t seed = 2024;
+  auto random = [&seed](std::uint32_t below) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % below;
+  };
+  const std::uint8_t attributes[] = {0x00, 0x07, 0x1F, 0x70, 0x4E, 0x9F, 0x01, 0x78, 0x17, 0x87};
+  auto sameCell = [](const VTermScreenCell& a, const VTermScreenCell& b) {
+    return (a.chars[0] == 0 ? U' ' : a.chars[0]) == (b.chars[0] == 0 ? U' ' : b.chars[0]) &&
+           vterm_color_is_equal(&a.fg, &b.fg) != 0 && vterm_color_is_equal(&a.bg, &b.bg) != 0 &&
+           a.attrs.bold == b.attrs.bold && a.attrs.underline == b.attrs.underline &&
+           a.attrs.blink == b.attrs.blink && a.attrs.reverse == b.attrs.reverse;
+  };
+  for (int trial = 0; trial < 24; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const bool utf8 = trial % 3 != 2;
+    const bool erasesInPen = trial % 4 != 3;
+    // Codes whose 8-bit glyph is ASCII or line drawing: libvterm shows no Latin-1.
+    auto code = [&] {
+      std::uint8_t c = 0;
+      do {
+        c = static_cast<std::uint8_t>(random(256));
+      } while (!utf8 && static_cast<unsigned char>(FallbackFor(c).byte) >= 0x80);
+      return c;
+    };
+    Presenter presenter;
+    presenter.SetEightBitOutput(!utf8);
+    presenter.SetEraseInPenColours(erasesInPen);
+    Terminal terminal(50, 80, utf8);
+    VideoMemory video;
+    video.rows = 25;
+    Fill(video, 0, 0x07);
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (random(15) == 0)
+        video.rows = static_cast<std::uint8_t>(std::array{25, 43, 50}[random(3)]);
+      if (random(12) == 0) video.mode = video.mode == 3 ? 7 : 3;
+      if (random(12) == 0) video.brightBackgrounds = !video.brightBackgrounds;
+      for (int runs = static_cast<int>(random(8)); runs > 0; --runs) {
+        const int row = static_cast<int>(random(video.rows));
+        const int first = static_cast<int>(random(80));
+        const int length = 1 + static_cast<int>(random(static_cast<std::uint32_t>(80 - first)));
+        const std::uint8_t attribute = attributes[random(10)];
+        const std::uint32_t kind = random(4);  // codes, blanks, code 0 or a new rendition
+        for (int column = first; column < first + length; ++column) {
+          if (kind == 3) {
+            video.Poke(VideoMemory::CellOffset(column, row) + 1, attribute);
+          } else {
+            Put(video, column, row, kind == 0 ? code() : kind == 1 ? ' ' : 0, attribute);
+          }
+        }
+      }
+      // One cell taken away or typed, as an edit line does.
+      Put(video, static_cast<int>(random(80)), static_cast<int>(random(video.rows)),
+          random(2) == 0 ? ' ' : static_cast<std::uint8_t>('A' + random(26)), 0x1F);
+      video.cursorRow = static_cast<std::uint8_t>(random(video.rows));
+      video.cursorColumn = static_cast<std::uint8_t>(random(80));
+      video.cursorStart = random(5) == 0 ? 32 : random(2) == 0 ? 0 : 6;
+      video.cursorEnd = 7;
+      const PointerView pointer{random(2) == 0, static_cast<int>(random(80)),
+                                static_cast<int>(random(video.rows))};
+      terminal.Feed(presenter.Render(video, pointer));
+
+      Presenter fresh;
+      fresh.SetEightBitOutput(!utf8);
+      fresh.SetEraseInPenColours(erasesInPen);
+      Terminal reference(50, 80, utf8);
+      reference.Feed(fresh.Render(video, pointer));
+      for (int row = 0; row < video.rows; ++row) {
+        for (int column = 0; column < Columns; ++column) {
+          ASSERT_TRUE(sameCell(terminal.Cell(row, column), reference.Cell(row, column)))
+              << "row " << row << " column " << column;
+        }
+      }
+      ASSERT_EQ(terminal.cursorVisible, video.cursorStart < 32);
+      if (!terminal.cursorVisible) continue;
+      ASSERT_EQ(terminal.Cursor().row, video.cursorRow);
+      ASSERT_EQ(terminal.Cursor().col, video.cursorColumn);
+    }
   }
 }
 

@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr const char* Entered = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* Entered =
+    "\x1b[?1049h\x1b[r\x1b[?7l\x1b[?2004h\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 constexpr const char* Restored =
     "\x1b[?2026l\x1b(B\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 constexpr const char* LeftScreen = "\x1b[?2004l\x1b[?1036r\x1b[?7h\x1b[H\x1b[2J\x1b[?1049l";
@@ -427,6 +428,77 @@ TEST(TerminalConsole, AtTheNoticeKeysAreDroppedAndEscOrCtrlCLeaves) {
     ASSERT_TRUE(child.WaitFor("<leave>", before));
     EXPECT_NE(child.output().find(LeftScreen, before), std::string::npos);
     EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
+  }
+}
+
+volatile sig_atomic_t busyEnded = 0;
+
+// The child: busy with a screen that uses the bottom row, it shows frames and asks for no input
+// until SIGUSR1 ends that (a copy, say; asleep, in a delay of a minute between frames); then it
+// echoes keys as EchoInputUntilAskedToEnd does. "<leave>" when the console asks it to leave.
+void BusyUntilToldThenEchoKeys(bool asleep) {
+  signal(SIGUSR1, [](int) { busyEnded = 1; });
+  std::string error;
+  auto console = TerminalConsole::Open(true, 30, error);
+  if (!console) _exit(90);
+  HostClock clock;
+  VideoMemory video;
+  video.Poke(0, 'Q');
+  video.Poke(VideoMemory::CellOffset(0, 24), 'Z');
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) {
+    console->Present(video, PointerView{});
+    if (busyEnded == 0) {
+      console->Sleep(clock, asleep ? 60000 : 5);
+    } else {
+      input.clear();
+      console->Poll(input, 50);
+    }
+    if (console->LeaveRequested()) {
+      console->Restore();
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "<leave>", 7);
+      _exit(0);
+    }
+    for (const ConsoleInput& in : input) {
+      if (in.kind != ConsoleInput::Kind::Key) continue;
+      const std::string seen = std::string("<key ") + static_cast<char>(in.key.character) + ">";
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, seen.data(), seen.size());
+    }
+  }
+  _exit(0);
+}
+
+// A program that is busy or asleep and asks for no input still shows the notice: what is typed
+// there is dropped at once rather than acted on when the screen is back, and Esc leaves.
+TEST(TerminalConsole, AtTheNoticeOfABusyProgramKeysAreDroppedAndEscLeaves) {
+  struct Case {
+    const char* name;
+    bool asleep, leave;
+  };
+  for (const Case& c : {Case{"a key, busy", false, false}, Case{"Esc, busy", false, true},
+                        Case{"Esc, asleep", true, true}}) {
+    SCOPED_TRACE(c.name);
+    PtyChild child([&c] { BusyUntilToldThenEchoKeys(c.asleep); });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitFor("Z"));
+    std::size_t before = child.output().size();
+    child.Resize(80, 24);
+    ASSERT_TRUE(child.WaitFor("Please make the terminal at least 80 x 25", before));
+    ASSERT_TRUE(child.SendAndWaitUntilRead(c.leave ? "\x1b" : "a"));
+    if (c.leave) {
+      ASSERT_TRUE(child.WaitFor("<leave>", before));
+      EXPECT_EQ(WEXITSTATUS(child.Wait()), 0);
+      continue;
+    }
+    before = child.output().size();
+    child.Resize(80, 25);
+    ASSERT_TRUE(child.WaitFor("Z", before));
+    kill(child.pid(), SIGUSR1);
+    child.Send("b");
+    ASSERT_TRUE(child.WaitFor("<key b>", before));
+    EXPECT_EQ(child.output().find("<key a>", before), std::string::npos) << child.output();
+    kill(child.pid(), SIGTERM);
+    child.Wait();
   }
 }
 

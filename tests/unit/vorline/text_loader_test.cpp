@@ -172,7 +172,7 @@ TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThereWithOneMessage) {
   StartToolkit(m.cx);
   EXPECT_EQ(Load(NumberedLines(10000)).size(), 10000u);
   EXPECT_FALSE(text->MemoryFull);
-  EXPECT_EQ(m.console.Frames(), 0);  // no message
+  EXPECT_EQ(ShownWhileWaiting(m).find("Memory full."), std::string::npos);  // no message
   m.console.Step(10).Enter();
   L lines = Load(NumberedLines(10001));
   EXPECT_EQ(lines.size(), 10000u);
