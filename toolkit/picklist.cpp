@@ -475,6 +475,19 @@ void MoveUpTo(Context& cx, PickList& list, std::int16_t target) {
   while (list.Current > target) StepUp(cx, list);
 }
 
+namespace {
+
+// The owner's search runs the request; without one the request is dropped.
+void RunSearchRequest(Context& cx, PickList& list) {
+  if (list.Search.Find) {
+    list.Search.Find(cx, list);
+  } else {
+    list.SearchRequest = 0;
+  }
+}
+
+}  // namespace
+
 void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, std::uint8_t& key) {
   constexpr std::size_t MostLines = std::numeric_limits<std::int16_t>::max();
   list.Lines = lines.first(std::min(lines.size(), MostLines));
@@ -487,13 +500,7 @@ void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, st
   const ColourSet& c = list.Colours;
   bool mouseEvent = false, doubleClick = false;
   for (;;) {
-    if (list.SearchRequest != 0) {
-      if (list.Search.Find) {
-        list.Search.Find(cx, list);
-      } else {
-        list.SearchRequest = 0;
-      }
-    }
+    if (list.SearchRequest != 0) RunSearchRequest(cx, list);
     if (list.RedrawAll) DrawAllRows(cx, list);
     DrawScrollBar(cx, list);
     if (list.DisplayOnly) {
