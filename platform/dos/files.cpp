@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
 
 namespace {
@@ -39,6 +40,7 @@ void DropReadAhead(DosFile& file) {
 int RefuseCreate(const ResolvedPath& resolved) {
   DriveKind kind = resolved.drive->kind;
   if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
+  if (!resolved.exists && HoldsControlCharacter(resolved.hostName)) return DosError::AccessDenied;
   if (resolved.exists &&
       (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
     return DosError::AccessDenied;
