@@ -85,6 +85,25 @@ void Pc::EndIfTerminated() const {
   if (int signal = console.TerminationSignal()) throw ProgramTerminated{signal};
 }
 
+bool Pc::ChangedSinceLook() {
+  const PointerView pointer = mouse.View();
+  const std::size_t used =
+      VideoMemory::CellOffset(0, std::min<int>(video.rows, VideoMemory::MaxRows));
+  const bool same =
+      video.rows == lookedAt_.rows && video.mode == lookedAt_.mode &&
+      video.cursorColumn == lookedAt_.cursorColumn && video.cursorRow == lookedAt_.cursorRow &&
+      video.cursorStart == lookedAt_.cursorStart && video.cursorEnd == lookedAt_.cursorEnd &&
+      video.brightBackgrounds == lookedAt_.brightBackgrounds &&
+      pointer.visible == pointerLookedAt_.visible && pointer.column == pointerLookedAt_.column &&
+      pointer.row == pointerLookedAt_.row &&
+      std::equal(video.bytes.begin(), video.bytes.begin() + static_cast<std::ptrdiff_t>(used),
+                 lookedAt_.bytes.begin());
+  if (same) return false;
+  lookedAt_.AssignShown(video);
+  pointerLookedAt_ = pointer;
+  return true;
+}
+
 void Pc::PresentIfDue() {
   // Asked at every video, keyboard and mouse call: the coarse clock keeps that cheap.
   constexpr std::uint64_t FrameMs = 33;

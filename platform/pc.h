@@ -75,7 +75,11 @@ struct Pc final : private IdleRule::Devices {
   bool KeyWaiting() const override { return keyboard.KeyWaiting(); }
   bool MouseReportQueued() const override { return mouse.ReportQueued(); }
   bool MouseButtonHeld() const override { return mouse.ButtonHeld(); }
+  bool ChangedSinceLook() override;
   void ReleaseTimeSlice(Registers& r);
 
   std::uint64_t lastPresentMs_ = 0;
+  // The screen and pointer as ChangedSinceLook last saw them.
+  VideoMemory lookedAt_;
+  PointerView pointerLookedAt_;
 };
