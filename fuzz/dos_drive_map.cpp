@@ -37,7 +37,8 @@ void CheckDriveMap(std::string_view setting) {
       continue;
     }
     Check(drive.root[0] == '/' && (drive.root == "/" || drive.root.back() != '/'));
-    Check(drive.root.find("/./") == std::string::npos && drive.root.find("/../") == std::string::npos);
+    Check(drive.root.find("/./") == std::string::npos &&
+          drive.root.find("/../") == std::string::npos);
   }
 }
 

@@ -84,9 +84,9 @@ void CheckScreen(const Emulator& terminal, const VideoMemory& video, const Point
       const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
       if (!eightBit) {
         Check(glyph == Cp437ToUnicode(wanted.code));
-      } else if (const FallbackGlyph fallback = FallbackFor(wanted.code);
-                 !fallback.lineDrawing && static_cast<unsigned char>(fallback.byte) < 0x80) {
-        Check(glyph == static_cast<char32_t>(fallback.byte == 0 ? ' ' : fallback.byte));
+      } else if (const FallbackGlyph fallback = FallbackFor(wanted.code); !fallback.lineDrawing) {
+        const auto byte = static_cast<unsigned char>(fallback.byte);
+        Check(glyph == (byte >= 0x80 ? U'?' : byte == 0 ? U' ' : static_cast<char32_t>(byte)));
       }
       // A blank shows no foreground: only its background counts.
       if (glyph != U' ' && !cell.attrs.reverse) Check(Index(cell.fg) == wanted.style.foreground);
@@ -133,8 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pointer.row = static_cast<int>(cell / VideoMemory::Columns) % video.rows;
       }
     }
-    const std::string bytes = presenter.Render(video, pointer);
+    std::string bytes = presenter.Render(video, pointer);
     CheckBytes(bytes, eightBit);
+    // libvterm shows no Latin-1: such a byte (never a C1 control, as checked) reaches it as "?".
+    if (eightBit) {
+      for (char& byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0xA0) byte = '?';
+    }
     terminal.Feed(bytes);
     CheckScreen(terminal, video, pointer, eightBit);
   }
