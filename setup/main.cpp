@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "setup/copy.h"
 #include "platform/cp437.h"
+#include "setup/copy.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
 
