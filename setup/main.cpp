@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "setup/copy.h"
 #include "toolkit/context.h"
 #include "toolkit/msgbox.h"
@@ -199,7 +200,7 @@ ShortText<255> ReadSourceDirectory(Context& cx) {
   }
   // The copy names the files of this directory with at most 79 characters before their names.
   if (dir.size() + 1 > 79) {
-    throw ProgramFailure{"the current directory " + dir +
+    throw ProgramFailure{"the current directory " + Cp437ToUtf8(dir) +
                          " is too deep: its DOS path must fit in 78 characters"};
   }
   return dir;

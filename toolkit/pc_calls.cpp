@@ -33,6 +33,12 @@ bool KeyWaiting(Pc& pc) {
   return !Call(pc, KeyboardInt, 0x0100).zero;
 }
 
+std::optional<KeyCode> PeekKey(Pc& pc) {
+  const Registers r = Call(pc, KeyboardInt, 0x0100);
+  if (r.zero) return std::nullopt;
+  return KeyCode{r.al(), r.ah()};
+}
+
 std::uint8_t ShiftFlags(Pc& pc) {
   return Call(pc, KeyboardInt, 0x0200).al();
 }

@@ -61,8 +61,14 @@ int LastHOffset(const PickList& list) {
 }
 
 Text Padded(std::string_view text, int width) {
+  static constexpr std::string_view Blanks(
+      "                                                                                          "
+      "                                                                                          "
+      "                                                                                          ");
+  static_assert(Blanks.size() >= Text::Capacity);
   Text padded = text;
-  while (static_cast<int>(padded.size()) < width && padded.size() < Text::Capacity) padded += ' ';
+  if (static_cast<int>(padded.size()) < width)
+    padded += Blanks.substr(0, static_cast<std::size_t>(width) - padded.size());
   return padded;
 }
 
@@ -208,8 +214,10 @@ void PageUp(Context& cx, PickList& list, int more) {
 
 void JumpToLetter(Context& cx, PickList& list, char typed) {
   const char letter = UpperCase(std::string_view(&typed, 1))[0];
+  // The lines as they stand rather than copies: a letter that no line starts with looks at
+  // every line.
   auto matches = [&](std::int16_t index) {
-    Text line = PickLineText(cx, list, index);
+    const std::string_view line = LineView(list, index);
     if (line.empty()) return false;
     std::size_t i = 0;
     while (i + 1 < line.size() && SkippedByLetterJump(line[i])) ++i;
