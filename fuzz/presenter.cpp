@@ -1,7 +1,7 @@
 // Arbitrary screens, frame after frame, through the presenter into a terminal emulator
 // (libvterm): aborts when a cell the terminal shows differs from the cell of video memory (its
 // glyph, colours and renditions, the mouse pointer included), or when a frame holds a control
-// byte outside an escape sequence.
+// byte outside an escape sequence other than a cursor move.
 //
 // Input layout: records of [flags][edits][edit...], an edit being [position high][position low]
 // [code][attribute]. Flags: bit 0 monochrome, bit 1 bright backgrounds, bits 2-3 the page's rows
@@ -30,8 +30,10 @@ int Index(const VTermColor& colour) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
 }
 
-// Control bytes outside CSI and the character set choice ESC ( B / ESC ( 0 must not occur; in
-// 8-bit output neither may a byte a terminal could take as a C1 control.
+// Control bytes outside CSI and the character set choice ESC ( B / ESC ( 0 must not occur, but for
+// the backspace, CR and LF that move the cursor where they are shorter (the screen read back
+// shows any that a cell's byte became); in 8-bit output neither may a byte a terminal could take
+// as a C1 control.
 void CheckBytes(const std::string& bytes, bool eightBit) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
@@ -42,7 +44,7 @@ void CheckBytes(const std::string& bytes, bool eightBit) {
       Check(bytes[i + 2] == 'B' || bytes[i + 2] == '0');
       i += 2;
     } else {
-      Check(c >= 0x20 && c != 0x7f);
+      Check((c >= 0x20 && c != 0x7f) || c == '\b' || c == '\r' || c == '\n');
       if (eightBit) Check(c < 0x80 || c >= 0xA0);
     }
   }

@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/replace_steps.h"
@@ -126,12 +128,21 @@ bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
 // The file's own bytes rewritten: used where a new file could not stand in for it (a directory
 // the user cannot write, another owner, further hard links). The new bytes go over the old ones
 // first and the file is cut to their length only after them, so that a process killed on the
-// way leaves the old contents, the new ones or the new ones followed by the old ones' tail, never
-// an empty file: a line file's first line is then always a whole line.
+// way leaves the old contents or the new ones, never an empty file. Over a longer file the new
+// bytes are followed by a Ctrl+Z, which ends a DOS text: until the cut, the old tail after it is
+// not read as part of the new text (a line without a line end, as VOR_DIF.INF's, would
+// otherwise run on into the old one).
 int OverwriteInPlace(const std::string& target, std::string_view contents, DriveKind kind) {
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
-  bool done = WriteAll(fd, contents);
+  struct stat old {};
+  std::string ended;
+  if (fstat(fd, &old) == 0 && static_cast<std::uint64_t>(old.st_size) > contents.size()) {
+    ended.reserve(contents.size() + 1);
+    ended.append(contents);
+    ended += '\x1A';
+  }
+  bool done = WriteAll(fd, ended.empty() ? contents : std::string_view(ended));
   if (done) {
     done = ftruncate(fd, static_cast<off_t>(contents.size())) == 0;
     StepDone();

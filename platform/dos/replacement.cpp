@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
 
 namespace {
@@ -70,13 +71,15 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   if (kind == DriveKind::Cdrom || resolved.isRoot ||
       (resolved.exists && S_ISDIR(resolved.status.st_mode)))
     return DosError::AccessDenied;
+  const bool replacesEntry = resolved.exists || resolved.danglingLink;
+  // A copy is made under its source's name, which may hold what no name made here may.
+  if (!replacesEntry && HoldsControlCharacter(resolved.hostName)) return DosError::AccessDenied;
   const bool listingChecked = LookedUpListing(resolved.parent);
   const mode_t mode = CopyMode(source.modeAtOpen);
   std::string temporary;
   // A new name gets a file without a name until it is complete, so that nothing is left behind
   // whenever the program stops; an existing one, a file under a temporary name to rename over it.
   int fd = -1;
-  const bool replacesEntry = resolved.exists || resolved.danglingLink;
   if (!replacesEntry && linksByDescriptor_)
     fd = open(resolved.parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) fd = CreateTemporary(resolved.parent, temporary);

@@ -391,6 +391,11 @@ TEST_F(DosPaths, NamesWithoutCodePage437FormStayReachable) {
                                                            "x%1B]2;T%07.txt", "\xE2\x82\xAC.txt"}));
   EXPECT_EQ(d.MkDir("C:\\COPY\\bell%07"), DosError::AccessDenied);
   EXPECT_EQ(d.ReplaceFile("C:\\COPY\\bell%07", "x"), DosError::AccessDenied);
+  // Nor does the copy that setup makes, which takes its name from the source.
+  DosFile source, copy;
+  ASSERT_EQ(d.Open("C:\\x%1B]2;T%07.txt", OpenMode::Read, source), 0);
+  EXPECT_EQ(d.CreateReplacement("C:\\COPY\\x%1B]2;T%07.txt", source, copy), DosError::AccessDenied);
+  d.Close(source);
   EXPECT_EQ(HostNames("c/COPY").size(), 4u);
 }
 

@@ -19,17 +19,19 @@ void KillAtChosenStep(int step) {
   if (step == killAtStep) raise(killSignal);
 }
 
+// The new contents end without a line end, as a directory line does.
 const std::string OldContents = "old line, longer than the new one\r\nsecond line\r\n";
-const std::string NewContents = "new line\r\n";
+const std::string NewContents = "new line";
 
-std::string FirstLine(const std::string& contents) {
-  return contents.substr(0, contents.find_first_of("\r\n"));
+// The text as DOS reads it: up to a Ctrl+Z.
+std::string DosText(const std::string& contents) {
+  return contents.substr(0, contents.find('\x1A'));
 }
 
 class ReplaceUnderKill : public DosFixture {
  protected:
   struct Outcome {
-    int oldFiles = 0, newFiles = 0, newWithOldTail = 0, other = 0, kills = 0;
+    int oldFiles = 0, newFiles = 0, newEndedOverOldTail = 0, other = 0, kills = 0;
   };
 
   // Replaces c/vor_dif.inf (made afresh with the old contents each time) in a child process that
@@ -64,9 +66,8 @@ class ReplaceUnderKill : public DosFixture {
         ++outcome.oldFiles;
       } else if (after == NewContents) {
         ++outcome.newFiles;
-      } else if (FirstLine(after) == FirstLine(NewContents) &&
-                 after.substr(NewContents.size()) == OldContents.substr(NewContents.size())) {
-        ++outcome.newWithOldTail;
+      } else if (DosText(after) == NewContents && after.size() == OldContents.size()) {
+        ++outcome.newEndedOverOldTail;
       } else {
         ++outcome.other;
         ADD_FAILURE() << "killed at step " << step << ", the file holds \"" << after << '"';
@@ -84,8 +85,9 @@ class ReplaceUnderKill : public DosFixture {
 
   void Record(const char* name, const Outcome& o) {
     RecordProperty(name, std::to_string(o.oldFiles) + " old / " + std::to_string(o.newFiles) +
-                             " new / " + std::to_string(o.newWithOldTail) +
-                             " new line with the old tail / " + std::to_string(o.other) + " other");
+                             " new / " + std::to_string(o.newEndedOverOldTail) +
+                             " new text ended over the old tail / " + std::to_string(o.other) +
+                             " other");
   }
 };
 
@@ -94,13 +96,14 @@ class ReplaceUnderKill : public DosFixture {
 TEST_F(ReplaceUnderKill, SigkillLeavesTheOldContentsOrTheNewOnes) {
   const Outcome renamed = KillAtEveryStep(SIGKILL, false);
   Record("rename", renamed);
-  EXPECT_EQ(renamed.newWithOldTail, 0);  // a rename leaves one file or the other
+  EXPECT_EQ(renamed.newEndedOverOldTail, 0);  // a rename leaves one file or the other
   EXPECT_GT(renamed.oldFiles, 0);
 
-  // In place, a kill after the new bytes and before the cut leaves the new first line.
+  // In place, a kill after the new bytes and before the cut leaves the new text, ended before
+  // the old tail.
   const Outcome inPlace = KillAtEveryStep(SIGKILL, true);
   Record("in place", inPlace);
-  EXPECT_GT(inPlace.kills, 1);
+  EXPECT_GT(inPlace.newEndedOverOldTail, 0);
   EXPECT_EQ(inPlace.other, 0);
   EXPECT_EQ(ReadHost("c/other.txt"), NewContents);  // still the same file under both names
 }
