@@ -402,6 +402,14 @@ void HandleMouse(Context& cx, PickList& list, bool doubleClick, std::int16_t& re
   }
 }
 
+// The pointer is on the line the bar is on, inside the frame.
+bool OnTheBar(const PickList& list) {
+  const int column = list.MouseColumn, row = list.MouseRow;
+  return list.Count > 0 && column > list.FrameLeft && column < list.FrameRight &&
+         row > list.FrameTop && row < list.FrameBottom &&
+         list.Top + (row - list.ListRow) - 1 == list.Current;
+}
+
 bool EndsRun(Context& cx, const PickList& list) {
   const InputEvent& event = cx.events.InputEvent;
   return list.Key == Keys::Esc || list.Key == Keys::Enter || list.Key == Keys::Tab ||
@@ -513,8 +521,12 @@ void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_
     if (!mouseEvent) repeatDelay = 0;
     list.PreviousText = PickLineText(cx, list, list.Current);
     list.PreviousRow = list.CurrentRow;
-    if (buttons == LeftButton) Wait(cx, repeatDelay);
-    if (buttons == RightButton) Wait(cx, 3);
+    // A button held on the bar's own line has nothing to repeat: the next event wait blocks
+    // until the pointer moves or the button is let go.
+    if (!OnTheBar(list)) {
+      if (buttons == LeftButton) Wait(cx, repeatDelay);
+      if (buttons == RightButton) Wait(cx, 3);
+    }
     if (mouseEvent) HandleMouse(cx, list, doubleClick, repeatDelay);
     if (list.Count > 0) {
       WriteLine(cx, list, list.PreviousRow, BarForm(list, list.PreviousText), c.ListFg, c.ListBg);
