@@ -1,5 +1,6 @@
-// Files replaced by a copy: written under a temporary name beside the target and renamed over it
-// once complete, so that the target is never missing or half written, whenever the program stops.
+// Files replaced by a copy: written beside the target, without a name or under a temporary one,
+// and put in its place only once complete, so that the target is never missing or half written,
+// whenever the program stops.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
