@@ -410,6 +410,15 @@ bool OnTheBar(const PickList& list) {
          list.Top + (row - list.ListRow) - 1 == list.Current;
 }
 
+// A held button repeats its action at a pace; held on the bar's own line it has nothing to
+// repeat, and the next event wait blocks until the pointer moves or the button is let go.
+void PauseBeforeRepeat(Context& cx, const PickList& list, std::uint8_t buttons,
+                       std::int16_t repeatDelay) {
+  if (OnTheBar(list)) return;
+  if (buttons == LeftButton) Wait(cx, repeatDelay);
+  if (buttons == RightButton) Wait(cx, 3);
+}
+
 bool EndsRun(Context& cx, const PickList& list) {
   const InputEvent& event = cx.events.InputEvent;
   return list.Key == Keys::Esc || list.Key == Keys::Enter || list.Key == Keys::Tab ||
@@ -521,12 +530,7 @@ void RunPickList(Context& cx, PickList& list, const LineRef* lines, std::uint16_
     if (!mouseEvent) repeatDelay = 0;
     list.PreviousText = PickLineText(cx, list, list.Current);
     list.PreviousRow = list.CurrentRow;
-    // A button held on the bar's own line has nothing to repeat: the next event wait blocks
-    // until the pointer moves or the button is let go.
-    if (!OnTheBar(list)) {
-      if (buttons == LeftButton) Wait(cx, repeatDelay);
-      if (buttons == RightButton) Wait(cx, 3);
-    }
+    PauseBeforeRepeat(cx, list, buttons, repeatDelay);
     if (mouseEvent) HandleMouse(cx, list, doubleClick, repeatDelay);
     if (list.Count > 0) {
       WriteLine(cx, list, list.PreviousRow, BarForm(list, list.PreviousText), c.ListFg, c.ListBg);
