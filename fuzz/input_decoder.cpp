@@ -3,7 +3,8 @@
 //
 // Input layout: one byte for the Esc delay, then records of [control][step][length][bytes...]:
 // control bit 0 asks for a cursor report, bit 1 changes the screen size (from the step and length
-// bytes), bit 2 calls Tick instead of Feed, bit 3 asks for a shape report.
+// bytes), bit 2 calls Tick instead of Feed, bit 3 asks for a shape report, bit 4 switches between
+// UTF-8 and 8-bit (Latin-1) input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InputDecoder decoder(escDelay);
   int columns = 80, rows = 50;
   std::uint64_t now = 0;
+  bool eightBit = false;
   std::size_t at = 1;
   while (at + 3 <= size) {
     const std::uint8_t control = data[at];
@@ -64,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     now += step;
     if (control & 1) decoder.ExpectCursorReport();
     if (control & 8) decoder.ExpectShapeReport();
+    if (control & 16) {
+      eightBit = !eightBit;
+      decoder.SetEightBitInput(eightBit);
+    }
     if (control & 2) {
       columns = 1 + step % 200;
       rows = 1 + lengthByte % 100;

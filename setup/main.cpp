@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/cp437.h"
 #include "platform/pc/pc.h"
 #include "setup/copy.h"
 #include "toolkit/colours.h"
@@ -204,7 +205,7 @@ ShortText<255> ReadSourceDirectory(Context& cx) {
   }
   // The copy names the files of this directory with at most 79 characters before their names.
   if (dir.size() + 1 > 79) {
-    throw ProgramFailure{"the current directory " + dir +
+    throw ProgramFailure{"the current directory " + Cp437ToUtf8(dir) +
                          " is too deep: its DOS path must fit in 78 characters"};
   }
   return dir;

@@ -83,7 +83,7 @@ void ConsoleServices::Tone(unsigned hertz, unsigned milliseconds) {
 void ConsoleServices::Delay(int milliseconds) {
   pc_.Present();
   pc_.console.Sleep(pc_.clock, milliseconds);
-  pc_.idle.Reset();
+  pc_.idle.Slept();
   pc_.EndIfTerminated();  // the sleep ended early for a signal that asks the program to end
 }
 

@@ -22,6 +22,12 @@ bool KeyWaiting(Pc& pc) {
   return !CallInterrupt(pc, KeyboardInt, 0x0100).zero;
 }
 
+std::optional<KeyCode> PeekKey(Pc& pc) {
+  const Registers r = CallInterrupt(pc, KeyboardInt, 0x0100);
+  if (r.zero) return std::nullopt;
+  return KeyCode{r.al(), r.ah()};
+}
+
 std::uint8_t ShiftFlags(Pc& pc) {
   return CallInterrupt(pc, KeyboardInt, 0x0200).al();
 }

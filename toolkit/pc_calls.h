@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/pc/pc.h"
@@ -26,9 +27,10 @@ struct KeyCode {
   std::uint8_t character;  // AL: 0 for an extended key
   std::uint8_t scan;       // AH
 };
-KeyCode ReadKey(Pc& pc);          // 00h: waits for a key and takes it
-bool KeyWaiting(Pc& pc);          // 01h: a key is waiting (it stays in the buffer)
-std::uint8_t ShiftFlags(Pc& pc);  // 02h: the ShiftFlag bits
+KeyCode ReadKey(Pc& pc);                 // 00h: waits for a key and takes it
+bool KeyWaiting(Pc& pc);                 // 01h: a key is waiting (it stays in the buffer)
+std::optional<KeyCode> PeekKey(Pc& pc);  // 01h: the waiting key, left in the buffer
+std::uint8_t ShiftFlags(Pc& pc);         // 02h: the ShiftFlag bits
 // The text of the paste key just read (code page 437, no control codes), once; empty after any
 // other key.
 std::string TakePastedText(Pc& pc);

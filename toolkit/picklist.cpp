@@ -63,8 +63,14 @@ int LastHOffset(const PickList& list) {
 }
 
 Text Padded(std::string_view text, int width) {
+  static constexpr std::string_view Blanks(
+      "                                                                                          "
+      "                                                                                          "
+      "                                                                                          ");
+  static_assert(Blanks.size() >= Text::Capacity);
   Text padded = text;
-  while (static_cast<int>(padded.size()) < width && padded.size() < Text::Capacity) padded += ' ';
+  if (static_cast<int>(padded.size()) < width)
+    padded += Blanks.substr(0, static_cast<std::size_t>(width) - padded.size());
   return padded;
 }
 
@@ -210,8 +216,10 @@ void PageUp(Context& cx, PickList& list, int more) {
 
 void JumpToLetter(Context& cx, PickList& list, char typed) {
   const char letter = UpperCase(std::string_view(&typed, 1))[0];
+  // The lines as they stand rather than copies: a letter that no line starts with looks at
+  // every line.
   auto matches = [&](std::int16_t index) {
-    Text line = PickLineText(cx, list, index);
+    const std::string_view line = LineView(list, index);
     if (line.empty()) return false;
     std::size_t i = 0;
     while (i + 1 < line.size() && SkippedByLetterJump(line[i])) ++i;
@@ -397,6 +405,23 @@ void HandleMouse(Context& cx, PickList& list, bool doubleClick, std::int16_t& re
   }
 }
 
+// The pointer is on the line the bar is on, inside the frame.
+bool OnTheBar(const PickList& list) {
+  const int column = list.MouseColumn, row = list.MouseRow;
+  return list.Count > 0 && column > list.FrameLeft && column < list.FrameRight &&
+         row > list.FrameTop && row < list.FrameBottom &&
+         list.Top + (row - list.ListRow) - 1 == list.Current;
+}
+
+// A held button repeats its action at a pace; held on the bar's own line it has nothing to
+// repeat, and the next event wait blocks until the pointer moves or the button is let go.
+void PauseBeforeRepeat(Context& cx, const PickList& list, std::uint8_t buttons,
+                       std::int16_t repeatDelay) {
+  if (OnTheBar(list)) return;
+  if (buttons == LeftButton) Wait(cx, repeatDelay);
+  if (buttons == RightButton) Wait(cx, 3);
+}
+
 bool EndsRun(Context& cx, const PickList& list) {
   const InputEvent& event = cx.events.InputEvent;
   return list.Key == Keys::Esc || list.Key == Keys::Enter || list.Key == Keys::Tab ||
@@ -520,8 +545,7 @@ void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, st
     if (!mouseEvent) repeatDelay = 0;
     list.PreviousText = PickLineText(cx, list, list.Current);
     list.PreviousRow = list.CurrentRow;
-    if (buttons == LeftButton) Wait(cx, repeatDelay);
-    if (buttons == RightButton) Wait(cx, 3);
+    PauseBeforeRepeat(cx, list, buttons, repeatDelay);
     if (mouseEvent) HandleMouse(cx, list, doubleClick, repeatDelay);
     if (list.Count > 0) {
       WriteLine(cx, list, list.PreviousRow, BarForm(list, list.PreviousText), c.ListFg, c.ListBg);

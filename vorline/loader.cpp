@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/pc_keys.h"
 #include "platform/pc/pc.h"
 #include "toolkit/context.h"
+#include "toolkit/events.h"
 #include "toolkit/msgbox.h"
+#include "toolkit/pc_calls.h"
 #include "toolkit/system.h"
 #include "vorline/text_reader.h"
 
@@ -60,26 +63,41 @@ void StoreTextLine(Context& cx, LoadedText& viewer) {
   ReportMemoryFull(cx, viewer.LineCount);
 }
 
-int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName) {
+int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName,
+                 std::uint32_t escAfter) {
   ReleaseTextLines(cx, viewer);
   viewer.MemoryFull = false;
   viewer.LongestLine = 0;
   TextKind kind;
   bool first = true;
-  return viewer.Reader.ReadLines(cx.pc.dos, viewer.TextFile, fileName, true, viewer.LineBuffer,
-                                 kind, [&] {
-                                   // The lines of the text take at most its bytes and one more:
-                                   // each line's end, or the end of the file after the last, makes
-                                   // room for its length.
-                                   if (first)
-                                     viewer.LineStore.Expect(std::min(kind.Bytes + 1, MostStored));
-                                   first = false;
-                                   std::size_t length = viewer.LineBuffer.size();
-                                   if (length + 1 > viewer.LongestLine)
-                                     viewer.LongestLine = static_cast<std::uint16_t>(length + 1);
-                                   StoreTextLine(cx, viewer);
-                                   return !viewer.MemoryFull;
-                                 });
+  TextReadLimits limits;
+  limits.lines = MaxTextLines;
+  // A large file or a slow drive takes block after block: Esc ends the load there.
+  const std::uint32_t start = TimeHundredths(cx);
+  limits.goOn = [&cx, start, escAfter] {
+    const std::uint32_t now = TimeHundredths(cx);
+    if (now >= start && now - start < escAfter) return true;  // (past midnight: look)
+    IdleUntilInput(cx, 0);                                    // a look between blocks, not a wait
+    const auto key = PcCall::PeekKey(cx.pc);
+    if (!key || key->character != PcKeys::Escape.character) return true;
+    PcCall::ReadKey(cx.pc);
+    return false;
+  };
+  const auto take = [&] {
+    // The lines of the text take at most its bytes and one more: each line's end, or the end of
+    // the file after the last, makes room for its length.
+    if (first) viewer.LineStore.Expect(std::min(kind.Bytes + 1, MostStored));
+    first = false;
+    std::size_t length = viewer.LineBuffer.size();
+    if (length + 1 > viewer.LongestLine)
+      viewer.LongestLine = static_cast<std::uint16_t>(length + 1);
+    StoreTextLine(cx, viewer);
+    return !viewer.MemoryFull;
+  };
+  const int result = viewer.Reader.ReadLines(cx.pc.dos, viewer.TextFile, fileName, true,
+                                             viewer.LineBuffer, kind, take, TextReadBlock, limits);
+  static_assert(LoadStopped == TextReadStopped);
+  return result;
 }
 
 void ReleaseTextLines(Context& cx, LoadedText& viewer) {

@@ -54,9 +54,15 @@ struct LoadedText {
   TextReader Reader;        // reads the file
 };
 
-// Reads the file (LineCount, MemoryFull and LongestLine start again from 0) and closes it. Gives
-// 0, or the DOS error of opening or reading it; the lines read before a read error stay.
-int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName);
+// Reads the file (LineCount, MemoryFull and LongestLine start again from 0) and closes it, no
+// further than its first MaxTextLines lines and one more. Once the load has taken escAfter
+// hundredths of a second (a large file, a slow drive), Esc waiting before a further block ends
+// it and is taken; a quicker load leaves the keys typed ahead alone. Gives 0, LoadStopped for
+// Esc, or the DOS error of opening or reading it; the lines read before a read error or Esc stay.
+inline constexpr int LoadStopped = -1;
+inline constexpr std::uint32_t LoadMomentHundredths = 25;
+int LoadTextFile(Context& cx, LoadedText& viewer, std::string_view fileName,
+                 std::uint32_t escAfter = LoadMomentHundredths);
 // Stores LineBuffer as the next line, or sets MemoryFull and tells the user once.
 void StoreTextLine(Context& cx, LoadedText& viewer);
 // Gives the stored lines' memory back.

@@ -1,5 +1,6 @@
 #include "vorline/main.h"
 
+#include "platform/core/cp437.h"
 #include "platform/pc/pc.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
@@ -37,7 +38,7 @@ ShortText<79> ReadStartDirectory(Context& cx) {
   if (dir.size() == 3) dir.pop_back();  // "C:\" names the root as "C:"
   // Names are cut to 79 characters: a longer one would read or write another file.
   if (dir.size() + DirLineFileName.size() + 1 > ShortText<79>::Capacity) {
-    throw ProgramFailure{"the current directory " + dir +
+    throw ProgramFailure{"the current directory " + Cp437ToUtf8(dir) +
                          " is too deep: the DOS path of its VOR_DIF.INF must fit in 79 characters;"
                          " map a drive nearer to it with VOR_DRIVES"};
   }

@@ -56,12 +56,32 @@ char Cp437Of(char32_t codePoint) {
 
 }  // namespace
 
+std::string_view TextKindScanner::WithinLineLimit(std::string_view block) {
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    if (block[i] == CarriageReturn) {
+      ++carriageReturns_;
+    } else if (block[i] == LineFeed) {
+      ++lineFeeds_;
+    } else {
+      continue;
+    }
+    // Lines end at carriage returns once there is one, else at line feeds.
+    const std::size_t ends = carriageReturns_ > 0 ? carriageReturns_ : lineFeeds_;
+    if (ends > lineLimit_) {
+      ended_ = true;
+      return block.substr(0, i + 1);
+    }
+  }
+  return block;
+}
+
 bool TextKindScanner::Feed(std::string_view block) {
   if (ended_) return false;
   if (const void* end = std::memchr(block.data(), EndOfText, block.size())) {
     block = block.substr(0, static_cast<std::size_t>(static_cast<const char*>(end) - block.data()));
     ended_ = true;
   }
+  if (lineLimit_ != 0) block = WithinLineLimit(block);
   bytes_ += block.size();
   if (!sawCarriageReturn_ && std::memchr(block.data(), CarriageReturn, block.size()) != nullptr) {
     sawCarriageReturn_ = true;
@@ -225,46 +245,58 @@ bool TextLineSplitter::Finish(ShortText<255>& line, const std::function<bool()>&
 
 int TextReader::ReadLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
                           ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
-                          std::size_t blockSize) {
+                          std::size_t blockSize, const TextReadLimits& limits) {
   // Each read fills the block before it is looked at, so it need not be cleared.
   const std::span<char> block(block_.get(), std::clamp<std::size_t>(blockSize, 1, TextReadBlock));
-  // First look: the whole text, for the rules that hold for all of it. A read gives less than a
-  // block only at the end of the file, so a text within one block is split from it at once.
-  TextKindScanner scanner;
+  // First look: the text up to the lines wanted, for the rules that hold for all of it. A read
+  // gives less than a block only at the end of the file, so a text within one block is split
+  // from it at once.
+  TextKindScanner scanner(limits.lines);
   int error = dos.Open(fileName, OpenMode::Read, file);
   if (error) return error;
+  auto goOn = [&] { return !limits.goOn || limits.goOn(); };
   std::optional<std::size_t> wholeText;
   for (bool first = true;; first = false) {
+    if (!first && !goOn()) error = TextReadStopped;
     std::size_t got = 0;
-    error = dos.Read(file, block.data(), block.size(), got);
+    if (!error) error = dos.Read(file, block.data(), block.size(), got);
     if (error) break;
-    if (first && got < block.size()) wholeText = got;
-    if (got == 0 || !scanner.Feed(std::string_view(block.data(), got)) || wholeText) break;
+    const bool more = got != 0 && scanner.Feed(std::string_view(block.data(), got));
+    // What the first block holds of the text is in the buffer, to be split from it.
+    if (first && (got < block.size() || !more)) wholeText = got;
+    if (!more || wholeText) break;
   }
   dos.Close(file);
   if (error) return error;
   kind = scanner.Result();
   if (!convertUtf8) kind.Utf8 = false;
 
+  // The lines wanted and one more, the one that tells that the text goes on.
+  std::size_t taken = 0;
+  const std::function<bool()> takeWanted = [&] {
+    return take() && (limits.lines == 0 || ++taken <= limits.lines);
+  };
   TextLineSplitter splitter(kind);
   line = "";
   if (wholeText) {
-    splitter.Feed(std::string_view(block.data(), *wholeText), line, take);
-    splitter.Finish(line, take);
+    splitter.Feed(std::string_view(block.data(), *wholeText), line, takeWanted);
+    splitter.Finish(line, takeWanted);
     return DosError::None;
   }
   error = dos.Open(fileName, OpenMode::Read, file);
   if (error) return error;
-  bool more = true;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    if (!first && !goOn()) {
+      error = TextReadStopped;
+      break;
+    }
     std::size_t got = 0;
     error = dos.Read(file, block.data(), block.size(), got);
     if (error || got == 0) break;
-    more = splitter.Feed(std::string_view(block.data(), got), line, take);
-    if (!more) break;
+    if (!splitter.Feed(std::string_view(block.data(), got), line, takeWanted)) break;
   }
   dos.Close(file);
-  if (!error) splitter.Finish(line, take);
+  if (!error) splitter.Finish(line, takeWanted);
   return error;
 }
 

@@ -22,11 +22,19 @@ struct TextKind {
 // Follows a text's bytes through TextKind's questions; fed block by block.
 class TextKindScanner {
  public:
-  // False once Ctrl+Z has been seen: the rest of the file is not text.
+  // Only the text up to the end of line lineLimit + 1 is looked at (0: all of it): what a reader
+  // that takes no more lines never reads does not decide how it is read.
+  explicit TextKindScanner(std::size_t lineLimit = 0) : lineLimit_(lineLimit) {}
+  // False once Ctrl+Z or the line limit has been reached: the rest of the file is not looked at.
   bool Feed(std::string_view block);
   TextKind Result() const;
 
  private:
+  // The block cut after the line end that passes the limit, if it holds that line end.
+  std::string_view WithinLineLimit(std::string_view block);
+
+  std::size_t lineLimit_;
+  std::size_t carriageReturns_ = 0, lineFeeds_ = 0;
   bool ended_ = false;
   bool sawCarriageReturn_ = false;
   bool sawNonAscii_ = false;
@@ -74,21 +82,32 @@ class TextLineSplitter {
 // The bytes a text is read in at a time.
 inline constexpr std::size_t TextReadBlock = 64 * 1024;
 
-// Reads whole text files through a block of its own, kept from one text to the next: lists and
-// info files are read again and again, and need not take a block each time.
+// How much of a text a reader wants: at most `lines` lines (0: all of them) and one more to tell
+// that there were more; goOn, when given, is asked before each further block and ends the read
+// when it answers false.
+struct TextReadLimits {
+  std::size_t lines = 0;
+  std::function<bool()> goOn;
+};
+// What TextReader::ReadLines gives when goOn ended the read.
+inline constexpr int TextReadStopped = -1;
+
+// Reads text files through a block of its own, kept from one text to the next: lists and info
+// files are read again and again, and need not take a block each time.
 class TextReader {
  public:
   TextReader() : block_(std::make_unique_for_overwrite<char[]>(TextReadBlock)) {}
 
-  // Reads a whole text file through file: a first look decides its kind (given back before the
-  // first line), then the lines go to take one by one through `line`, until take returns false.
-  // Gives 0 or the DOS error of opening or reading; the file is closed again in every case. A
-  // text within one block is split from the block the first look read; a longer one is read
-  // again. Reading in smaller blocks (from 1 byte) gives the same lines: tests use it to cut
+  // Reads a text file through file: a first look decides its kind (given back before the first
+  // line) from the text up to the lines wanted, then the lines go to take one by one through
+  // `line`, until take returns false or the lines wanted and one more have been taken. Gives 0,
+  // TextReadStopped or the DOS error of opening or reading; the file is closed again in every
+  // case. A text within one block is split from the block the first look read; a longer one is
+  // read again. Reading in smaller blocks (from 1 byte) gives the same lines: tests use it to cut
   // texts. take must not read another text through this reader.
   int ReadLines(Dos& dos, DosFile& file, std::string_view fileName, bool convertUtf8,
                 ShortText<255>& line, TextKind& kind, const std::function<bool()>& take,
-                std::size_t blockSize = TextReadBlock);
+                std::size_t blockSize = TextReadBlock, const TextReadLimits& limits = {});
 
  private:
   std::unique_ptr<char[]> block_;

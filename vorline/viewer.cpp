@@ -65,7 +65,14 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   SetTitle(viewer.Frame, ShortenPath(*path, width - 3));
   OpenWindow(cx, viewer.Frame, static_cast<std::uint8_t>(column - 1), row, width, height, 1, true);
 
-  if (LoadTextFile(cx, viewer, *path) != 0) {
+  const int loaded = LoadTextFile(cx, viewer, *path);
+  if (loaded == LoadStopped) {  // Esc during a long load: the viewer does not open
+    CloseWindow(cx, viewer.Frame);
+    ReleaseTextLines(cx, viewer);
+    viewer.Result = "";
+    return;
+  }
+  if (loaded != 0) {
     ReportUnreadable(cx, *path);
     if (viewer.LineCount == 0) {  // nothing to show or pick
       CloseWindow(cx, viewer.Frame);

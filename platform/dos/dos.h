@@ -16,14 +16,13 @@
 
 #include "platform/core/short_text.h"
 
-// Host names appear in DOS as their code page 437 form. A host name that has none (a character
-// outside code page 437, bytes that are not UTF-8, a control character or a backslash) appears
-// with each such byte, each "%" and each backslash written as "%" and two upper-case hexadecimal
-// digits ("caf\xE9" appears as "caf%E9"), and a DOS name in that form names that host file; see
-// platform/dos/names.h. A name whose DOS form is longer than 255 characters cannot be part of any
-// DOS path and is left out of directory searches. In the rare directory that holds both a name
-// that reads like an escaped form and the host name that this form stands for, the DOS name means
-// the latter.
+// Host names appear in DOS as their code page 437 form, each character that has none (outside
+// code page 437, bytes that are not UTF-8, a control character), each backslash and each "%" that
+// would read as an escape written as "%" and two upper-case hexadecimal digits ("caf\xE9" appears
+// as "caf%E9", "caf%E9" as "caf%25E9"): no two host names share a DOS name, and a DOS name in that
+// form names exactly that host file; see platform/dos/names.h. No name holding a control character
+// is created. A name whose DOS form is longer than 255 characters cannot be part of any DOS path
+// and is left out of directory searches.
 
 // DOS error numbers the programs read.
 namespace DosError {

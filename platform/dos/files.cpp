@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
 
 namespace {
@@ -71,6 +72,7 @@ HoleStep SkipHole(DosFile& from, DosFile& to, std::size_t& wanted, std::size_t& 
 int RefuseCreate(const ResolvedPath& resolved) {
   DriveKind kind = resolved.drive->kind;
   if (kind == DriveKind::Cdrom || resolved.danglingLink) return DosError::AccessDenied;
+  if (!resolved.exists && HoldsControlCharacter(resolved.hostName)) return DosError::AccessDenied;
   if (resolved.exists &&
       (!S_ISREG(resolved.status.st_mode) || IsReadOnlyFile(resolved.status, kind)))
     return DosError::AccessDenied;

@@ -58,10 +58,12 @@ ListedDirectory* HostListings::Checked(ListedDirectory& listed) {
 
 namespace {
 
-// Printable ASCII names are their own DOS form, so most names need no conversion.
+// Printable ASCII names without a "%" are their own DOS form, so most names need no
+// conversion.
 std::string DosFormOf(const std::string& hostName) {
-  bool ownForm = std::all_of(hostName.begin(), hostName.end(),
-                             [](char c) { return c >= 0x20 && c <= 0x7E && c != '\\'; });
+  bool ownForm = std::all_of(hostName.begin(), hostName.end(), [](char c) {
+    return c >= 0x20 && c <= 0x7E && c != '\\' && c != NameEscape;
+  });
   return ownForm ? hostName : HostNameToDos(hostName);
 }
 

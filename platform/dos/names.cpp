@@ -43,8 +43,16 @@ std::optional<std::uint8_t> LeadingCharacter(std::string_view text, std::size_t&
   return static_cast<std::uint8_t>((*code)[0]);
 }
 
+// Characters that cannot stand for themselves in a DOS name: a backslash would split it.
 bool NeedsEscape(std::uint8_t code) {
-  return code == 0 || code == '\\' || code == '/';
+  return code == '\\' || code == '/';
+}
+
+// A "%" that the two bytes after it would turn into an escape is escaped itself, so that a host
+// name holding "%E9" never reads as the escape for another; any other "%" stands as it is.
+bool ReadsAsEscape(std::string_view from) {
+  return from.size() >= 3 && from[0] == NameEscape && HexValue(from[1]) >= 0 &&
+         HexValue(from[2]) >= 0;
 }
 
 void AppendEscaped(std::string& out, unsigned char byte) {
@@ -91,27 +99,12 @@ bool MatchesWildcards(std::string_view name, std::string_view pattern) {
 }  // namespace
 
 std::string HostNameToDos(std::string_view hostName) {
-  std::string plain;
-  plain.reserve(hostName.size());
-  bool escaped = false;
-  for (std::size_t i = 0; i < hostName.size();) {
-    std::size_t length = 0;
-    auto code = LeadingCharacter(hostName.substr(i), length);
-    if (!code || NeedsEscape(*code)) {
-      escaped = true;
-      break;
-    }
-    plain += static_cast<char>(*code);
-    i += length;
-  }
-  if (!escaped) return plain;
-
   std::string out;
-  out.reserve(hostName.size() * 3);
+  out.reserve(hostName.size());
   for (std::size_t i = 0; i < hostName.size();) {
     std::size_t length = 0;
     auto code = LeadingCharacter(hostName.substr(i), length);
-    if (code && !NeedsEscape(*code) && *code != NameEscape) {
+    if (code && !NeedsEscape(*code) && !ReadsAsEscape(hostName.substr(i))) {
       out += static_cast<char>(*code);
       i += length;
     } else {
@@ -123,28 +116,27 @@ std::string HostNameToDos(std::string_view hostName) {
 }
 
 std::string DosNameToHost(std::string_view dosName) {
-  if (dosName.find(NameEscape) != std::string_view::npos) {
-    std::string decoded;
-    bool wellFormed = true;
-    for (std::size_t i = 0; i < dosName.size() && wellFormed; ++i) {
-      if (dosName[i] != NameEscape) {
-        decoded += Cp437ToUtf8(dosName.substr(i, 1));
-        continue;
-      }
-      int high = i + 2 < dosName.size() ? HexValue(dosName[i + 1]) : -1;
-      int low = high >= 0 ? HexValue(dosName[i + 2]) : -1;
-      // No host name holds "/" or NUL, so no escape stands for them.
-      char byte = low < 0 ? '\0' : static_cast<char>(high << 4 | low);
-      if (byte == '\0' || byte == '/') {
-        wellFormed = false;
-        break;
-      }
-      decoded += byte;
-      i += 2;
+  if (dosName.find(NameEscape) == std::string_view::npos) return Cp437ToUtf8(dosName);
+  std::string decoded;
+  for (std::size_t i = 0; i < dosName.size(); ++i) {
+    if (!ReadsAsEscape(dosName.substr(i))) {
+      decoded += Cp437ToUtf8(dosName.substr(i, 1));
+      continue;
     }
-    if (wellFormed && HostNameToDos(decoded) == dosName) return decoded;
+    const char byte = static_cast<char>(HexValue(dosName[i + 1]) << 4 | HexValue(dosName[i + 2]));
+    // No host name holds "/" or NUL, so no escape stands for them.
+    if (byte == '\0' || byte == '/') return Cp437ToUtf8(dosName);
+    decoded += byte;
+    i += 2;
   }
-  return Cp437ToUtf8(dosName);
+  // Only the form HostNameToDos gives stands for another name ("%41" is not how "A" appears).
+  return HostNameToDos(decoded) == dosName ? decoded : Cp437ToUtf8(dosName);
+}
+
+bool HoldsControlCharacter(std::string_view hostName) {
+  for (char c : hostName)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
 }
 
 std::uint8_t Cp437Upper(std::uint8_t code) {

@@ -6,18 +6,24 @@
 #include <string>
 #include <string_view>
 
-// The escape that keeps every host name reachable: a host name that is valid UTF-8, whose every
-// character has a code page 437 form and that holds no backslash and no control character appears
-// as that form. Any other host name appears with each byte that has no such form, each "%" and
-// each backslash written as "%" and two upper-case hexadecimal digits: "caf\xE9" (Latin-1)
-// appears as "caf%E9", "a\b" as "a%5Cb". Codes 1-31 and 127 stand for their glyphs (☺ ¶ ⌂).
+// The escape that keeps every host name reachable and tells every two apart: each UTF-8
+// character of a host name that has a code page 437 form appears as that form; each byte of any
+// other character (not UTF-8, outside the code page, a control character), each backslash and
+// each "%" followed by two upper-case hexadecimal digits appears as "%" and two upper-case
+// hexadecimal digits: "caf\xE9" (Latin-1) appears as "caf%E9", "caf%E9" itself as "caf%25E9",
+// "a\b" as "a%5Cb", while "100%.txt" stays as it is. Codes 1-31 and 127 stand for their glyphs
+// (☺ ¶ ⌂). Two host names never share a DOS form, and DosNameToHost gives back the very host name
+// whose form it is given.
 constexpr char NameEscape = '%';
 
 // The DOS (code page 437) form of a host directory entry name.
 std::string HostNameToDos(std::string_view hostName);
-// The host name a DOS name stands for: the escaped form decoded when the name is exactly the DOS
-// form of that host name, otherwise the name's characters in UTF-8.
+// The host name a DOS name stands for: the host name whose DOS form it is, otherwise (a name
+// typed in, "50%.TXT") the name's characters in UTF-8.
 std::string DosNameToHost(std::string_view dosName);
+// A host name with a control character (codes 1-31 and 127), which no name the programs create
+// may hold: a terminal that lists the directory would take it as a command.
+bool HoldsControlCharacter(std::string_view hostName);
 
 // Code page 437 upper case: ASCII letters and the accented pairs (ç Ç, ü Ü, é É, ä Ä, å Å, æ Æ,
 // ö Ö, ñ Ñ).

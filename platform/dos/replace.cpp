@@ -2,6 +2,7 @@
 // keeps everything the file is besides its bytes; in place otherwise.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,14 +11,48 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/replace_steps.h"
 #include "platform/dos/resolve.h"
 
 namespace {
+
+ReplaceSteps::Hook stepHook = nullptr;
+int stepsTaken = 0;
+
+void StepDone() {
+  ++stepsTaken;
+  if (stepHook != nullptr) stepHook(stepsTaken);
+}
+
+// The signals that ask a program to end are held back while a replacement runs and delivered once
+// it is done: their handlers only note them, but before they are in place, and after a second
+// request, the default action would end the process between two calls of an in-place write.
+// SIGKILL cannot be held: the order of the calls is what keeps a file whole against it.
+class TerminationHeld {
+ public:
+  TerminationHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&held, signal);
+    holding_ = pthread_sigmask(SIG_BLOCK, &held, &before_) == 0;
+  }
+  ~TerminationHeld() {
+    if (holding_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  TerminationHeld(const TerminationHeld&) = delete;
+  TerminationHeld& operator=(const TerminationHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool holding_ = false;
+};
 
 constexpr const char* StoredAttributesName = "user.DOSATTRIB";
 // Temporary files are named ".vor-<pid>-<counter>-<clock>", all in hex, so that a later run can
@@ -69,6 +104,7 @@ bool WriteAll(int fd, std::string_view contents) {
       return false;
     }
     contents.remove_prefix(static_cast<std::size_t>(n));
+    StepDone();
   }
   return true;
 }
@@ -88,12 +124,29 @@ bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
   return fsetxattr(fd, StoredAttributesName, value, static_cast<std::size_t>(length), 0) == 0;
 }
 
-// The file's own bytes rewritten, as a plain write does: used where a new file could not stand
-// in for it (a directory the user cannot write, another owner, further hard links).
+// The file's own bytes rewritten: used where a new file could not stand in for it (a directory
+// the user cannot write, another owner, further hard links). The new bytes go over the old ones
+// first and the file is cut to their length only after them, so that a process killed on the
+// way leaves the old contents or the new ones, never an empty file. Over a longer file the new
+// bytes are followed by a Ctrl+Z, which ends a DOS text: until the cut, the old tail after it is
+// not read as part of the new text (a line without a line end, as VOR_DIF.INF's, would
+// otherwise run on into the old one).
 int OverwriteInPlace(const std::string& target, std::string_view contents, DriveKind kind) {
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
-  bool done = ftruncate(fd, 0) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
+  struct stat old {};
+  std::string ended;
+  if (fstat(fd, &old) == 0 && static_cast<std::uint64_t>(old.st_size) > contents.size()) {
+    ended.reserve(contents.size() + 1);
+    ended.append(contents);
+    ended += '\x1A';
+  }
+  bool done = WriteAll(fd, ended.empty() ? contents : std::string_view(ended));
+  if (done) {
+    done = ftruncate(fd, static_cast<off_t>(contents.size())) == 0;
+    StepDone();
+  }
+  done = done && fsync(fd) == 0;
   int errorNumber = errno;
   if (close(fd) != 0 && done) {
     done = false;
@@ -127,6 +180,11 @@ void RemoveStaleTemporaries(const std::string& directory) {
 
 }  // namespace
 
+void ReplaceSteps::SetHook(Hook hook) {
+  stepHook = hook;
+  stepsTaken = 0;
+}
+
 int Dos::RemoveStaleTemporaryFiles(std::string_view directory) {
   ResolvedPath resolved;
   if (int error = Resolve(directory, resolved)) return error;
@@ -144,6 +202,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
   DriveKind kind = resolved.drive->kind;
   // The target with its links followed, so that a link to the file stays a link.
   const std::string& target = resolved.target;
+  const TerminationHeld held;
   std::size_t slash = target.find_last_of('/');
   std::string directory = slash == 0 ? std::string(1, '/') : target.substr(0, slash);
   // A file with further names would be split from them by a rename.
@@ -158,6 +217,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
       return OverwriteInPlace(target, contents, kind);
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
+  StepDone();
   if (resolved.exists && !TakeOver(fd, target, resolved.status)) {
     close(fd);
     unlink(temporary.c_str());
@@ -173,6 +233,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
     done = false;
     errorNumber = errno;
   }
+  if (done) StepDone();
   listings_->Forget();
   if (!done) {
     unlink(temporary.c_str());

@@ -1,5 +1,6 @@
-// Files replaced by a copy: written under a temporary name beside the target and renamed over it
-// once complete, so that the target is never missing or half written, whenever the program stops.
+// Files replaced by a copy: written beside the target, without a name or under a temporary one,
+// and put in its place only once complete, so that the target is never missing or half written,
+// whenever the program stops.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/names.h"
 #include "platform/dos/resolve.h"
 
 namespace {
@@ -70,13 +72,15 @@ int Dos::CreateReplacement(std::string_view target, const DosFile& source, DosFi
   if (kind == DriveKind::Cdrom || resolved.isRoot ||
       (resolved.exists && S_ISDIR(resolved.status.st_mode)))
     return DosError::AccessDenied;
+  const bool replacesEntry = resolved.exists || resolved.danglingLink;
+  // A copy is made under its source's name, which may hold what no name made here may.
+  if (!replacesEntry && HoldsControlCharacter(resolved.hostName)) return DosError::AccessDenied;
   const bool listingChecked = listings_->LookedUp(resolved.parent);
   const mode_t mode = CopyMode(source.modeAtOpen);
   std::string temporary;
   // A new name gets a file without a name until it is complete, so that nothing is left behind
   // whenever the program stops; an existing one, a file under a temporary name to rename over it.
   int fd = -1;
-  const bool replacesEntry = resolved.exists || resolved.danglingLink;
   if (!replacesEntry && linksByDescriptor_)
     fd = open(resolved.parent.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) fd = CreateTemporary(resolved.parent, temporaryNames_, temporary);

@@ -13,6 +13,7 @@ bool IdleRule::TakeInput(int timeoutMs) {
   if (console_.LeaveRequested()) throw ProgramExit{};
   for (const ConsoleInput& input : scratch_) devices_.Deliver(input);
   if (scratch_.empty()) return false;
+  activeSinceEventWait_ = true;
   // Input: the tick starts again, and the next query that finds nothing is the first look after
   // an event, not a polling loop.
   Reset();
@@ -31,8 +32,22 @@ bool IdleRule::AwaitingPointer(Query query) const {
   return query == Query::Mouse && devices_.MouseButtonHeld() && !devices_.MouseReportQueued();
 }
 
+void IdleRule::BlockIfIdleAtHeldButton() {
+  // Asked at every event wait's look, so that it compares with the last one.
+  const bool changed = devices_.ChangedSinceLook();
+  if (AwaitingPointer(Query::Mouse) && !activeSinceEventWait_ && !changed) {
+    devices_.Present();
+    TakeInput(-1);
+  }
+  activeSinceEventWait_ = false;
+}
+
 void IdleRule::AwaitInput(Query query) {
   TakeInput(0);
+  // Only the query right after an IdleUntil(0) is an event wait's look.
+  const bool eventWaitLook = eventWaitStarting_ && query == Query::Mouse;
+  eventWaitStarting_ = false;
+  if (eventWaitLook) BlockIfIdleAtHeldButton();
   if (query == Query::Mouse) {
     keyboardQueriesSinceMouse_ = 0;
   } else if (keyboardQueriesSinceMouse_ < MouseLoopQueries) {
@@ -83,6 +98,7 @@ void IdleRule::IdleUntil(std::uint32_t milliseconds) {
   TakeInput(0);
   queriesSinceIdleCall_ = 0;
   if (milliseconds != 0) queriesSinceWait_ = 0;
+  eventWaitStarting_ = milliseconds == 0;
   // With no time to wait the call only says that the loop waits this way. Keys typed ahead do not
   // end the wait of a loop that follows a held button: it reads none of them.
   if (milliseconds == 0) return;

@@ -13,6 +13,13 @@
 // the loop's own queries never wait a tick until it stops saying so (the first look after an
 // event still presents). A held button then costs no tick either, as long as the loop keeps
 // waiting for input rather than repeating at once.
+//
+// While a button is held each event wait returns at once (the widgets repeat their action), but
+// an event wait (the first position query after an IdleUntil(0)) that finds the button held with
+// no input, no sleep and nothing changed on the screen since the last event wait is a loop that
+// waits, not one that repeats: that query blocks until input comes, whatever else (keys typed
+// ahead, a release that never came) would have kept the loop going.
+// Loops that repeat an action while the button is held pace it with a sleep or show what it did.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +40,8 @@ class IdleRule {
     virtual bool MouseButtonHeld() const = 0;
     virtual void Present() = 0;
     virtual void PresentIfDue() = 0;
+    // Whether the screen or the pointer differs from when this was last asked.
+    virtual bool ChangedSinceLook() = 0;
   };
 
   static constexpr int MinTickMs = 10, MaxTickMs = 1000;
@@ -64,6 +73,11 @@ class IdleRule {
   void IdleUntil(std::uint32_t milliseconds);
   // Input or a sleep of the program starts the tick again from its minimum.
   void Reset() { tickMs_ = MinTickMs; }
+  // The program slept (a delay): a loop that paces its repeats so is not idle at a held button.
+  void Slept() {
+    Reset();
+    activeSinceEventWait_ = true;
+  }
 
  private:
   // Presents, then waits one tick for input (the tick grows when nothing comes).
@@ -73,6 +87,9 @@ class IdleRule {
   // A position query, or a wait that follows one, while a button is held and its next report has
   // not come: only new input from the console answers it.
   bool AwaitingPointer(Query query) const;
+  // An event wait's position query that finds a held button and nothing done since the last one
+  // waits for input there.
+  void BlockIfIdleAtHeldButton();
 
   Console& console_;
   Devices& devices_;
@@ -81,5 +98,7 @@ class IdleRule {
   int queriesSinceIdleCall_ = AnnouncedLoopQueries;
   int queriesSinceWait_ = AnnouncedLoopQueries;  // since an IdleUntil with a time or none
   bool previousQueryEmpty_ = false;
+  bool eventWaitStarting_ = false;     // an IdleUntil(0) came, its position query not yet
+  bool activeSinceEventWait_ = true;   // input or a sleep since the last event wait's look
   std::vector<ConsoleInput> scratch_;  // reused by TakeInput
 };

@@ -86,6 +86,16 @@ void Pc::EndIfTerminated() const {
   if (console.LeaveRequested()) throw ProgramExit{};
 }
 
+bool Pc::ChangedSinceLook() {
+  const PointerView pointer = mouse.View();
+  if (video.ShowsAs(lookedAt_) && pointer.visible == pointerLookedAt_.visible &&
+      pointer.column == pointerLookedAt_.column && pointer.row == pointerLookedAt_.row)
+    return false;
+  lookedAt_.AssignShown(video);
+  pointerLookedAt_ = pointer;
+  return true;
+}
+
 void Pc::PresentIfDue() {
   // Asked at every video, keyboard and mouse call: the coarse clock keeps that cheap.
   if (clock.CoarseMonotonicMs() - lastPresentMs_ < FrameMs) return;

@@ -84,10 +84,14 @@ struct Pc final : private IdleRule::Devices {
   bool KeyWaiting() const override { return keyboard.KeyWaiting(); }
   bool MouseReportQueued() const override { return mouse.ReportQueued(); }
   bool MouseButtonHeld() const override { return mouse.ButtonHeld(); }
+  bool ChangedSinceLook() override;
   void ReleaseTimeSlice(Registers& r);
   void Show();  // the console shows video memory and the pointer
 
   static constexpr std::uint64_t FrameMs = 33;  // a frame's time while the program works
   std::uint64_t lastPresentMs_ = 0;
   VideoMemory shown_;  // video memory as last presented
+  // The screen and pointer as ChangedSinceLook last saw them.
+  VideoMemory lookedAt_;
+  PointerView pointerLookedAt_;
 };

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The value of a variable that is set and not empty.
+// The value of a variable that is set and not empty: an empty value counts as unset, for every
+// setting alike (as "VOR_DRIVES= vorline" is written to undo an exported map).
 std::optional<std::string_view> Setting(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
@@ -20,8 +21,8 @@ std::optional<std::string_view> Setting(const char* name) {
 bool ReadPcSettings(PcSettings& settings, std::string& error) {
   settings = PcSettings{};
   error.clear();
-  if (const char* drives = std::getenv("VOR_DRIVES")) {
-    auto map = ParseDriveMap(drives, error);
+  if (auto drives = Setting("VOR_DRIVES")) {
+    auto map = ParseDriveMap(*drives, error);
     if (!map) return false;
     settings.drives = std::move(*map);
   } else {

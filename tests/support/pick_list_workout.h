@@ -3,9 +3,13 @@
 // Shared by the randomized unit test and the fuzz target.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/pc_keys.h"
@@ -55,7 +59,24 @@ inline char LineCharacter(std::uint8_t pick) {
   return characters[pick % sizeof(characters)];
 }
 
-inline std::vector<std::string> MakeLines(Bytes& in, int rows) {
+// Characters for the lines past those the bytes give, made once: each such line is a view into
+// them, so that a list of 10000 lines costs no more to make than its views.
+inline std::string_view LinePool() {
+  static const std::string pool = [] {
+    std::string characters(1 << 16, ' ');
+    std::uint32_t seed = 1;
+    for (char& c : characters) {
+      seed = seed * 1103515245u + 12345u;
+      c = LineCharacter(static_cast<std::uint8_t>(seed >> 16));
+    }
+    return characters;
+  }();
+  return pool;
+}
+
+// Sets the fixture's lines: the first eight from the bytes, the rest views into the pool at
+// places a small generator seeded from the bytes picks.
+inline void MakeLines(Bytes& in, int rows, PickListFixture& f) {
   int count = 0;
   switch (in.Next() % 6) {
     case 0:
@@ -77,23 +98,30 @@ inline std::vector<std::string> MakeLines(Bytes& in, int rows) {
       count = in.Next() % 60;
       break;
   }
-  // The bytes give the first lines; a small generator seeded from them gives the rest.
   std::uint32_t seed = in.Next() * 2654435761u + 1;
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    auto next = [&] {
-      if (i < 8 && !in.Done()) return in.Next();
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<std::uint8_t>(seed >> 16);
-    };
-    std::uint8_t kind = next();
-    std::size_t length = kind < 32 ? 255 : kind < 64 ? 0 : next() % 90;
+  auto generated = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint8_t>(seed >> 16);
+  };
+  auto lengthOf = [](std::uint8_t kind, auto&& next) -> std::size_t {
+    return kind < 32 ? 255 : kind < 64 ? 0 : next() % 90;
+  };
+  std::vector<std::string> own;
+  for (int i = 0; i < count && i < 8 && !in.Done(); ++i) {
+    auto next = [&] { return in.Done() ? generated() : in.Next(); };
+    const std::size_t length = lengthOf(next(), next);
     std::string line;
     for (std::size_t k = 0; k < length; ++k) line += LineCharacter(next());
-    lines.push_back(line);
+    own.push_back(line);
   }
-  return lines;
+  f.SetLines(std::move(own));
+  const std::string_view pool = LinePool();
+  f.refs.reserve(static_cast<std::size_t>(count));
+  while (f.refs.size() < static_cast<std::size_t>(count)) {
+    const std::size_t length = lengthOf(generated(), generated);
+    const std::size_t at = (std::size_t{generated()} << 8 | generated()) % (pool.size() - length);
+    f.refs.push_back(pool.substr(at, length));
+  }
 }
 
 // A cell relative to the frame: from two columns and rows outside it to two beyond.
@@ -156,6 +184,33 @@ inline void AddInput(Bytes& in, SimConsole& console, const PickList& list) {
   }
 }
 
+// Where the list wrote outside its frame on a screen of '.' in attribute 7, empty when it did
+// not; whole runs of cells are compared, the check follows every run of the list.
+inline std::string DrawnOutside(const PickListFixture& f) {
+  static const std::array<std::uint8_t, VideoMemory::Columns* 2> blank = [] {
+    std::array<std::uint8_t, VideoMemory::Columns * 2> row{};
+    for (std::size_t i = 0; i < row.size(); i += 2) {
+      row[i] = '.';
+      row[i + 1] = 0x07;
+    }
+    return row;
+  }();
+  const PickList& list = f.list;
+  const std::uint8_t* screen = f.m.pc.video.bytes.data();
+  for (int row = 1; row <= 25; ++row) {
+    const bool frameRow = row >= list.FrameTop && row <= list.FrameBottom;
+    const int left = frameRow ? std::clamp<int>(list.FrameLeft, 1, 81) : 81;
+    const int right = frameRow ? std::clamp<int>(list.FrameRight, left - 1, 80) : 80;
+    const std::uint8_t* cells = screen + VideoMemory::CellOffset(0, row - 1);
+    const auto before = static_cast<std::size_t>(left - 1) * 2;
+    const auto after = static_cast<std::size_t>(right) * 2;
+    if (std::memcmp(cells, blank.data(), before) != 0 ||
+        std::memcmp(cells + after, blank.data() + after, blank.size() - after) != 0)
+      return "drawn outside the frame on row " + std::to_string(row);
+  }
+  return "";
+}
+
 // Returns an empty text when every rule held, else what broke.
 inline std::string Exercise(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
@@ -172,9 +227,9 @@ inline std::string Exercise(const std::uint8_t* data, std::size_t size) {
   list.ColumnWidth = static_cast<std::uint8_t>(7 + in.Next() % 40);
   list.VisibleWidth = static_cast<std::uint8_t>(list.ColumnWidth - 2);
   list.HOffset = 1;
-  f.SetLines(MakeLines(in, list.Rows));
+  MakeLines(in, list.Rows, f);
   std::size_t longest = 0;
-  for (const std::string& line : f.texts) longest = std::max(longest, line.size());
+  for (std::string_view line : f.refs) longest = std::max(longest, line.size());
   list.LineWidth =
       list.HScroll ? static_cast<std::uint8_t>(std::max<std::size_t>(longest, list.VisibleWidth))
                    : list.VisibleWidth;
@@ -196,16 +251,7 @@ inline std::string Exercise(const std::uint8_t* data, std::size_t size) {
     std::string broken = f.BrokenInvariant();
     if (!broken.empty()) return broken;
     if (!confined) continue;
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        bool inFrame = column >= list.FrameLeft && column <= list.FrameRight &&
-                       row >= list.FrameTop && row <= list.FrameBottom;
-        if (!inFrame && (f.m.Char(column, row) != '.' || f.m.Attr(column, row) != 0x07)) {
-          return "drawn outside the frame at column " + std::to_string(column) + ", row " +
-                 std::to_string(row);
-        }
-      }
-    }
+    if (std::string outside = DrawnOutside(f); !outside.empty()) return outside;
   }
   return "";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/quoted_setting.h"
 #include "platform/dos/mount_table.h"
 #include "platform/pc/cdrom.h"
 #include "platform/pc/memory_budget.h"
@@ -63,6 +64,20 @@ TEST_F(DosDriveMap, MessagesNameTheKindAndCutLongValues) {
   EXPECT_FALSE(ParseDriveMap(huge, error));
   EXPECT_LT(error.size(), 200u);
   EXPECT_NE(error.find("(100001 characters)"), std::string::npos) << error;
+}
+
+TEST(DosSettings, QuotedValuesShowTheirControlBytesEscaped) {
+  struct Case {
+    const char* value;
+    const char* quoted;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC\""},  // printable UTF-8 stays
+      {"\x1b]2;x\a\t\r\n\b", "\"\\e]2;x\\a\\t\\r\\n\\b\""},
+      {"\x7f\x01\xC2\x9B\xE9", "\"\\x7F\\x01\\xC2\\x9B\\xE9\""},  // C1 controls, Latin-1
+      {"say \"\\e\"", "\"say \\\"\\\\e\\\"\""},                   // the escape's own characters
+  };
+  for (const Case& c : cases) EXPECT_EQ(QuotedSetting(c.value), c.quoted) << c.value;
 }
 
 TEST(DosDefaultDriveMap, AIsAFloppyWithoutAMediumHomeIsCAndTheRootIsZ) {
@@ -324,23 +339,33 @@ TEST_F(DosDriveMap, ReadPcSettingsFromTheEnvironment) {
   EXPECT_FALSE(settings.mouse);
   EXPECT_TRUE(settings.monochrome);
 
-  unsetenv("VOR_DRIVES");
-  unsetenv("VOR_MEMORY");
-  unsetenv("VOR_MSCDEX");
-  setenv("VOR_MOUSE", "1", 1);
-  setenv("NO_COLOR", "", 1);
-  EXPECT_TRUE(ReadPcSettings(settings, error)) << error;
-  EXPECT_EQ(settings.drives.back().letter, 'Z');
-  EXPECT_EQ(settings.memoryBytes, MemoryBudget::DefaultBytes);
-  EXPECT_EQ(settings.cdromVersion.minor, 23);
-  EXPECT_TRUE(settings.mouse);
-  EXPECT_FALSE(settings.monochrome);
+  // Unset and empty are the same for every setting: the defaults.
+  for (bool empty : {false, true}) {
+    for (const char* name : names) {
+      if (empty)
+        setenv(name, "", 1);
+      else
+        unsetenv(name);
+    }
+    EXPECT_TRUE(ReadPcSettings(settings, error)) << error;
+    EXPECT_EQ(settings.drives.back().letter, 'Z') << empty;
+    EXPECT_EQ(settings.memoryBytes, MemoryBudget::DefaultBytes) << empty;
+    EXPECT_EQ(settings.cdromVersion.minor, 23) << empty;
+    EXPECT_TRUE(settings.mouse) << empty;
+    EXPECT_FALSE(settings.monochrome) << empty;
+  }
+  unsetenv("VOR_MOUSE");
 
   for (auto [name, value] : {std::pair{"VOR_DRIVES", "C=relative"}, std::pair{"VOR_MEMORY", "lots"},
                              std::pair{"VOR_MSCDEX", "new"}, std::pair{"VOR_MOUSE", "maybe"}}) {
     setenv(name, value, 1);
     EXPECT_FALSE(ReadPcSettings(settings, error)) << name;
     EXPECT_NE(error.find(name), std::string::npos) << error;
+    // A value that would command the terminal is quoted with its control bytes escaped.
+    setenv(name, "\x1b]0;PWNED\a\x1b[2J\x9b", 1);
+    EXPECT_FALSE(ReadPcSettings(settings, error)) << name;
+    EXPECT_NE(error.find("\"\\e]0"), std::string::npos) << error;  // VOR_DRIVES quotes one item
+    for (char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << name << ": " << int(c);
     unsetenv(name);
   }
   restore();

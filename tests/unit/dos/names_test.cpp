@@ -10,12 +10,18 @@ TEST(DosNames, HostNamesAppearInCodePage437OrEscaped) {
   } cases[] = {
       {"README.TXT", "README.TXT"},
       {"long name with spaces.text", "long name with spaces.text"},
-      {"caf\xC3\xA9", "caf\x82"},             // é has a code page 437 form
-      {"100%.txt", "100%.txt"},               // a convertible name keeps its "%"
-      {"caf\xE9", "caf%E9"},                  // Latin-1, not UTF-8
-      {"\xE2\x82\xAC 5%", "%E2%82%AC 5%25"},  // € has no form; "%" is escaped with it
-      {"a\\b", "a%5Cb"},                      // a backslash would split the name
-      {"\xC3\xA9\xFF", "\x82%FF"},            // convertible characters stay as they are
+      {"caf\xC3\xA9", "caf\x82"},  // é has a code page 437 form
+      {"100%.txt", "100%.txt"},    // a "%" that reads as no escape stays
+      {"caf\xE9", "caf%E9"},       // Latin-1, not UTF-8
+      {"caf%E9", "caf%25E9"},      // one that would is escaped: not the name above
+      {"%e9%A", "%e9%A"},          // lower case is no escape, nor one digit
+      {"%%41", "%%2541"},
+      {"x\x1B]2;T\x07", "x%1B]2;T%07"},  // control characters are escaped
+      {"x%1B]2;T%07", "x%251B]2;T%2507"},
+      {"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},  // ☺ and ⌂ are codes 1 and 127
+      {"\xE2\x82\xAC 5%", "%E2%82%AC 5%"},       // € has no form
+      {"a\\b", "a%5Cb"},                         // a backslash would split the name
+      {"\xC3\xA9\xFF", "\x82%FF"},               // convertible characters stay as they are
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HostNameToDos(c.host), c.dos) << c.host;
@@ -31,18 +37,23 @@ TEST(DosNames, EveryHostNameSurvivesTheRoundTrip) {
     for (int i = 0; i < length; ++i) {
       char c;
       do c = static_cast<char>(random() % 256);
-      while (c == '\0' || c == '/' || c == '%');  // see the collision rule in dos.h
+      while (c == '\0' || c == '/');
       host += c;
     }
     std::string dos = HostNameToDos(host);
     EXPECT_EQ(dos.find('\\'), std::string::npos);
     EXPECT_EQ(DosNameToHost(dos), host) << dos;
+    // A name that differs in its last byte has another DOS form.
+    std::string other = host;
+    other.back() = static_cast<char>(other.back() == 'a' ? 'b' : 'a');
+    EXPECT_NE(HostNameToDos(other), dos) << dos;
   }
 }
 
 TEST(DosNames, DosNamesNotInEscapedFormAreTakenLiterally) {
   EXPECT_EQ(DosNameToHost("50%OFF"), "50%OFF");  // %OF is no escape
   EXPECT_EQ(DosNameToHost("a%41"), "a%41");      // "A" would not have been escaped
+
   EXPECT_EQ(DosNameToHost("\x82t\x82"), "\xC3\xA9t\xC3\xA9");
 }
 

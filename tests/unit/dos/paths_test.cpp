@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/dos/names.h"
 #include "unit/dos/fixture.h"
 
 using DosPaths = DosFixture;
@@ -359,23 +360,43 @@ TEST_F(DosPaths, ProgramPathThroughTheDriveMap) {
 
 TEST_F(DosPaths, NamesWithoutCodePage437FormStayReachable) {
   WriteHost("c/caf\xE9.txt", "latin-1");
+  WriteHost("c/caf%E9.txt", "a literal escape");
   WriteHost("c/\xE2\x82\xAC.txt", "euro");
+  WriteHost("c/x%1B]2;T%07.txt", "literal");
+  WriteHost("c/x\x1B]2;T\x07.txt", "control characters");
   Dos& d = MakeDos();
   SearchRec search;
   std::vector<std::string> names;
   for (int r = d.FindFirst("C:\\*.*", DosAttr::AnyFile, search); r == 0; r = d.FindNext(search))
     names.push_back(search.Name.str());
-  ASSERT_EQ(names, (std::vector<std::string>{"%E2%82%AC.txt", "caf%E9.txt"}));
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"%E2%82%AC.txt", "caf%25E9.txt", "caf%E9.txt",
+                                             "x%1B]2;T%07.txt", "x%251B]2;T%2507.txt"}));
   ASSERT_EQ(d.MkDir("C:\\COPY"), 0);
   for (const auto& name : names) {
     DosFile file;
     ASSERT_EQ(d.Open("C:\\" + name, OpenMode::Read, file), 0) << name;
+    char buffer[32];
+    std::size_t got = 0;
+    ASSERT_EQ(d.Read(file, buffer, sizeof buffer, got), 0);
     d.Close(file);
-    // A copy made under the DOS name gets the same host name.
-    ASSERT_EQ(d.Create("C:\\COPY\\" + name, file), 0) << name;
+    EXPECT_EQ(ReadHost("c/" + DosNameToHost(name)), std::string(buffer, got)) << name;
+    // A copy made under the DOS name gets the same host name, but none is made that holds a
+    // control character.
+    const bool control = name[0] == 'x' && name[1] == '%' && name[2] == '1';
+    ASSERT_EQ(d.Create("C:\\COPY\\" + name, file), control ? DosError::AccessDenied : 0) << name;
     d.Close(file);
   }
-  EXPECT_EQ(HostNames("c/COPY"), (std::vector<std::string>{"caf\xE9.txt", "\xE2\x82\xAC.txt"}));
+  EXPECT_EQ(HostNames("c/COPY"), (std::vector<std::string>{"caf%E9.txt", "caf\xE9.txt",
+                                                           "x%1B]2;T%07.txt", "\xE2\x82\xAC.txt"}));
+  EXPECT_EQ(d.MkDir("C:\\COPY\\bell%07"), DosError::AccessDenied);
+  EXPECT_EQ(d.ReplaceFile("C:\\COPY\\bell%07", "x"), DosError::AccessDenied);
+  // Nor does the copy that setup makes, which takes its name from the source.
+  DosFile source, copy;
+  ASSERT_EQ(d.Open("C:\\x%1B]2;T%07.txt", OpenMode::Read, source), 0);
+  EXPECT_EQ(d.CreateReplacement("C:\\COPY\\x%1B]2;T%07.txt", source, copy), DosError::AccessDenied);
+  d.Close(source);
+  EXPECT_EQ(HostNames("c/COPY").size(), 4u);
 }
 
 // Whether the drive's root is there is asked only when a path finds nothing, and then answers

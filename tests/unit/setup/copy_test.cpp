@@ -12,6 +12,7 @@
 #include "setup/cdcheck.h"
 #include "setup/copy.h"
 #include "setup/main.h"
+#include "support/stepping_clock.h"
 #include "support/test_machine.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/system.h"
@@ -421,22 +422,11 @@ TEST_F(SetupCopy, TheProgressWindowIsShownBeforeTheHostIsReached) {
 
 namespace {
 
-// A clock that moves 40 ms each time it is read, as if the host were slow.
-class SlowHostClock final : public Clock {
- public:
-  TimeOfDay Now() override { return TimeOfDay{12, 0, 0, 0}; }
-  std::uint64_t MonotonicMs() override { return ms_ += 40; }
-  void Sleep(int milliseconds) override { ms_ += static_cast<std::uint64_t>(milliseconds); }
-
- private:
-  std::uint64_t ms_ = 0;
-};
-
 // A file that takes longer than a second shows how far its copy is; the rows after it are as
 // after any file.
 TEST(SetupLongCopy, ShowsHowFarTheFileIs) {
   TestMachine m{SetupMachine()};
-  SlowHostClock clock;
+  SteppingClock clock(40);  // as if the host were slow
   Pc pc(m.console, clock, m.pc.machineSettings);
   Context cx(pc, SetupToolkitSettings());
   ::Setup sx{cx};

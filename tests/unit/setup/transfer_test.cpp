@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "setup/transfer.h"
+#include "support/stepping_clock.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -277,22 +278,11 @@ TEST_F(Transfer, AKillAtAnyMomentLeavesTheOldFileOrTheNew) {
   }
 }
 
-// A clock that moves 5 ms each time it is read, as if every block took that long.
-class BusyClock final : public Clock {
- public:
-  TimeOfDay Now() override { return TimeOfDay{12, 0, 0, 0}; }
-  std::uint64_t MonotonicMs() override { return ms_ += 5; }
-  void Sleep(int milliseconds) override { ms_ += static_cast<std::uint64_t>(milliseconds); }
-
- private:
-  std::uint64_t ms_ = 0;
-};
-
 // A large copy shows the screen now and then while it works: not never, not after every block.
 TEST_F(Transfer, PresentsTheScreenWhileALargeFileCopies) {
   constexpr std::size_t Blocks = 64;
   m.WriteFile("HUGE.BIN", Pattern(Blocks * CopyBlockSize));
-  BusyClock clock;
+  SteppingClock clock(5);  // as if every block took 5 ms
   Pc pc(m.console, clock, m.pc.machineSettings);
   Context cx(pc);
   pc.dos.ChDir("C:\\");

@@ -236,6 +236,40 @@ TEST(EventServices, WaitsDoNotPollWhileTheUserDoesNothing) {
   EXPECT_EQ(s.m.console.EmptyPollTimeouts().size(), emptyPolls);
 }
 
+// An event wait that finds the button still held, when the loop has done nothing since the last
+// one, waits for the pointer's next report instead of returning the same event at once: keys
+// typed ahead and a release that never comes used to make such a loop spin.
+TEST(WaitEvent, AHeldButtonThatNothingAnswersWaitsForInput) {
+  StartedMachine s;
+  s.m.console.Type("x").Press(10, 5).Step(5000).Release(10, 5);
+  const std::size_t emptyPolls = s.m.console.EmptyPollTimeouts().size();
+  const std::uint64_t before = s.m.clock.MonotonicMs();
+  int calls = 0;
+  Event event;
+  do {
+    event = Next(s.m.cx);
+  } while (++calls < 1000 && event.key == 0);
+  EXPECT_EQ(event.key, 'x');
+  EXPECT_LE(calls, 3);
+  EXPECT_EQ(s.m.clock.MonotonicMs() - before, 5000u);
+  EXPECT_EQ(s.m.console.EmptyPollTimeouts().size(), emptyPolls);  // no tick while it was held
+
+  // A loop that shows a change, or sleeps, between two waits still gets one event each time.
+  s.m.console.Press(10, 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Next(s.m.cx).key, 0);
+    s.m.pc.video.Poke(VideoMemory::CellOffset(i, 0), 'A');
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Next(s.m.cx).key, 0);
+    Wait(s.m.cx, 1);
+  }
+  // A release that never comes: the loop waits until the script ends.
+  calls = 0;
+  EXPECT_THROW(for (; calls < 1000; ++calls) Next(s.m.cx), SimScriptExhausted);
+  EXPECT_LE(calls, 2);
+}
+
 TEST(EventServices, WaitMouseReleaseWithoutAMouseReturnsAtOnce) {
   TestMachineOptions options;
   options.mouse = false;

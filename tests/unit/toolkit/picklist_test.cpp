@@ -175,6 +175,21 @@ TEST_F(PickListTest, ADoubleClickThatPicksALineIsLetGoFirst) {
   EXPECT_EQ(list.Result, "Line 0");
 }
 
+// A button held still on the bar's line wakes the program for nothing until it moves or is let go.
+TEST_F(PickListTest, AButtonHeldOnTheBarWaitsForInput) {
+  NumberedLines(10);
+  for (std::uint8_t button : {std::uint8_t{1}, std::uint8_t{2}}) {
+    SCOPED_TRACE(button);
+    Reset();
+    m.console.Click(15, 8, button).Step(500).Press(15, 8, button).Step(5000);
+    m.console.Release(15, 8).Step(500).Enter();
+    const int sleeps = m.console.Sleeps();
+    EXPECT_EQ(RunList(), 13);
+    EXPECT_EQ(list.Result, "Line 2");
+    EXPECT_LT(m.console.Sleeps() - sleeps, 20);
+  }
+}
+
 TEST_F(PickListTest, HoldingOnTheDownArrowRepeatsButThePageMarkTurnsOnePage) {
   NumberedLines(100);
   // The arrow is on the bar column's second row from the bottom.

@@ -9,6 +9,7 @@
 #include "platform/pc/pc.h"
 #include "support/test_machine.h"
 #include "toolkit/context.h"
+#include "toolkit/pc_calls.h"
 #include "toolkit/system.h"
 #include "vorline/loader.h"
 #include "vorline/text_reader.h"
@@ -181,6 +182,67 @@ TEST_F(Loader, TenThousandLinesLoadAndOneMoreStopsThereWithOneMessage) {
   EXPECT_NE(ShownWhileWaiting(m).find("Memory full."), std::string::npos);
   EXPECT_NE(ShownWhileWaiting(m).find("Showing only 10000 lines"), std::string::npos);
   EXPECT_TRUE(m.console.ScriptDone());  // one box, closed by the one Enter
+}
+
+// Only the lines that can be shown are read, and what comes after them decides nothing: a carriage
+// return or a byte that is not UTF-8 far down a huge file used to change how its first lines
+// read, and the whole file was read to find out.
+TEST_F(Loader, ReadsNoFurtherThanTheLinesItCanShow) {
+  std::string lineFeedLines;
+  for (int i = 0; i < 10001; ++i) lineFeedLines += "caf\xc3\xa9 " + std::to_string(i) + "\n";
+  m.console.Step(10).Enter();  // the box that says 10000 lines are shown
+  const L lines = Load(lineFeedLines + std::string(300000, 'x') + "\r\n\xff\r\n");
+  ASSERT_EQ(lines.size(), 10000u);
+  EXPECT_EQ(lines.front(), "caf\x82 0");
+  EXPECT_EQ(lines.back(), "caf\x82 9999");
+  EXPECT_TRUE(text->MemoryFull);
+
+  // Read in blocks of 1 byte, the first look stops where the lines wanted and one more end.
+  std::size_t blocks = 0;
+  ShortText<255> line;
+  DosFile file;
+  TextKind kind;
+  TextReadLimits limits;
+  limits.lines = 2;
+  limits.goOn = [&] { return ++blocks < 1000; };
+  std::vector<std::string> taken;
+  auto take = [&] {
+    taken.push_back(line.str());
+    return true;
+  };
+  m.WriteFile("INFO.TXT", "a\nb\nc\nd\r\n" + std::string(2000, 'y'));
+  ASSERT_EQ(
+      TextReader().ReadLines(m.pc.dos, file, "C:\\INFO.TXT", true, line, kind, take, 1, limits), 0);
+  EXPECT_EQ(taken, (L{"a", "b", "c"}));
+  EXPECT_TRUE(kind.LineFeedEnds);
+  EXPECT_EQ(kind.Bytes, 6u);
+  EXPECT_LT(blocks, 20u);  // both looks together
+}
+
+// A load that takes longer than a moment ends at Esc, which it takes; other keys stay for the
+// viewer, and a quicker load does not look at them.
+TEST_F(Loader, EscEndsALoadThatGoesOnBlockAfterBlock) {
+  std::string large;  // several read blocks
+  for (int i = 0; i < 9000; ++i)
+    large += "line " + std::to_string(i) + std::string(30, '.') + "\r\n";
+  ASSERT_GT(large.size(), 2 * TextReadBlock);
+  m.WriteFile("INFO.TXT", large);
+  m.console.Type("x");
+  EXPECT_EQ(LoadTextFile(m.cx, *text, "C:\\INFO.TXT", 0), 0);
+  EXPECT_EQ(text->LineCount, 9000);
+  EXPECT_TRUE(PcCall::KeyWaiting(m.pc));
+  EXPECT_EQ(PcCall::ReadKey(m.pc).character, 'x');
+
+  m.console.Esc();
+  EXPECT_EQ(LoadTextFile(m.cx, *text, "C:\\INFO.TXT", 0), LoadStopped);
+  EXPECT_LT(text->LineCount, 9000);  // (it ended during the first look)
+  EXPECT_FALSE(PcCall::KeyWaiting(m.pc));
+  ReleaseTextLines(m.cx, *text);
+
+  m.console.Esc();
+  EXPECT_EQ(LoadTextFile(m.cx, *text, "C:\\INFO.TXT"), 0);  // no time has passed
+  EXPECT_EQ(text->LineCount, 9000);
+  EXPECT_TRUE(PcCall::KeyWaiting(m.pc));
 }
 
 TEST(LoaderMemory, StopsBeforeTheReserveAndGivesTheMemoryBack) {
