@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/short_text.h"
+#include "platform/dos/replace_steps.h"
 
 // Host names appear in DOS as their code page 437 form, each character that has none (outside
 // code page 437, bytes that are not UTF-8, a control character), each backslash and each "%" that
@@ -231,6 +232,9 @@ class Dos {
   // Where a new file could not keep the old one's owner, group, mode, stored attributes or further
   // hard links, or the directory cannot take a new file, the file is overwritten in place instead.
   int ReplaceFile(std::string_view path, std::string_view contents);
+  // A test's seam: the hook is called at each point between the host calls of ReplaceFile, where
+  // a test stops the process to see what a kill there leaves on disk.
+  void SetReplaceStepHook(ReplaceStepHook hook);
   // Removes the temporary files that ReplaceFile runs of processes now gone left in a directory
   // (killed between making one and renaming it).
   int RemoveStaleTemporaryFiles(std::string_view directory);
@@ -276,6 +280,7 @@ class Dos {
   // lookups keep up even from the operations that change nothing.
   std::unique_ptr<HostListings> listings_;
   unsigned temporaryNames_ = 0;  // temporary files named so far, which tells their names apart
+  ReplaceSteps replaceSteps_;
 };
 
 // Maps a host errno to the DOS error number, in the context of the drive kind and the operation.

@@ -16,20 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/replace_steps.h"
 #include "platform/dos/resolve.h"
 
 namespace {
-
-ReplaceSteps::Hook stepHook = nullptr;
-int stepsTaken = 0;
-
-void StepDone() {
-  ++stepsTaken;
-  if (stepHook != nullptr) stepHook(stepsTaken);
-}
 
 // The signals that ask a program to end are held back while a replacement runs and delivered once
 // it is done: their handlers only note them, but before they are in place, and after a second
@@ -95,7 +87,7 @@ pid_t TemporaryOwner(std::string_view name) {
   return static_cast<pid_t>(pid);
 }
 
-bool WriteAll(int fd, std::string_view contents) {
+bool WriteAll(int fd, std::string_view contents, ReplaceSteps& steps) {
   while (!contents.empty()) {
     ssize_t n = write(fd, contents.data(), contents.size());
     if (n < 0 && errno == EINTR) continue;
@@ -104,7 +96,7 @@ bool WriteAll(int fd, std::string_view contents) {
       return false;
     }
     contents.remove_prefix(static_cast<std::size_t>(n));
-    StepDone();
+    steps.Done();
   }
   return true;
 }
@@ -131,7 +123,8 @@ bool TakeOver(int fd, const std::string& oldPath, const struct stat& old) {
 // bytes are followed by a Ctrl+Z, which ends a DOS text: until the cut, the old tail after it is
 // not read as part of the new text (a line without a line end, as VOR_DIF.INF's, would
 // otherwise run on into the old one).
-int OverwriteInPlace(const std::string& target, std::string_view contents, DriveKind kind) {
+int OverwriteInPlace(const std::string& target, std::string_view contents, DriveKind kind,
+                     ReplaceSteps& steps) {
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return DosErrorFromErrno(errno, kind, DosOperation::Write);
   struct stat old {};
@@ -141,10 +134,10 @@ int OverwriteInPlace(const std::string& target, std::string_view contents, Drive
     ended.append(contents);
     ended += '\x1A';
   }
-  bool done = WriteAll(fd, ended.empty() ? contents : std::string_view(ended));
+  bool done = WriteAll(fd, ended.empty() ? contents : std::string_view(ended), steps);
   if (done) {
     done = ftruncate(fd, static_cast<off_t>(contents.size())) == 0;
-    StepDone();
+    steps.Done();
   }
   done = done && fsync(fd) == 0;
   int errorNumber = errno;
@@ -180,9 +173,8 @@ void RemoveStaleTemporaries(const std::string& directory) {
 
 }  // namespace
 
-void ReplaceSteps::SetHook(Hook hook) {
-  stepHook = hook;
-  stepsTaken = 0;
+void Dos::SetReplaceStepHook(ReplaceStepHook hook) {
+  replaceSteps_ = ReplaceSteps{std::move(hook), 0};
 }
 
 int Dos::RemoveStaleTemporaryFiles(std::string_view directory) {
@@ -207,23 +199,23 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
   std::string directory = slash == 0 ? std::string(1, '/') : target.substr(0, slash);
   // A file with further names would be split from them by a rename.
   if (resolved.exists && resolved.status.st_nlink > 1)
-    return OverwriteInPlace(target, contents, kind);
+    return OverwriteInPlace(target, contents, kind, replaceSteps_);
 
   std::string temporary;
   int fd = CreateTemporary(directory, temporaryNames_, temporary);
   if (fd < 0) {
     const int errorNumber = errno;
     if (resolved.exists && (errorNumber == EACCES || errorNumber == EPERM))
-      return OverwriteInPlace(target, contents, kind);
+      return OverwriteInPlace(target, contents, kind, replaceSteps_);
     return DosErrorFromErrno(errorNumber, kind, DosOperation::Write);
   }
-  StepDone();
+  replaceSteps_.Done();
   if (resolved.exists && !TakeOver(fd, target, resolved.status)) {
     close(fd);
     unlink(temporary.c_str());
-    return OverwriteInPlace(target, contents, kind);
+    return OverwriteInPlace(target, contents, kind, replaceSteps_);
   }
-  bool done = WriteAll(fd, contents) && fsync(fd) == 0;
+  bool done = WriteAll(fd, contents, replaceSteps_) && fsync(fd) == 0;
   int errorNumber = errno;
   if (close(fd) != 0 && done) {
     done = false;
@@ -233,7 +225,7 @@ int Dos::ReplaceFile(std::string_view path, std::string_view contents) {
     done = false;
     errorNumber = errno;
   }
-  if (done) StepDone();
+  if (done) replaceSteps_.Done();
   listings_->Forget();
   if (!done) {
     unlink(temporary.c_str());

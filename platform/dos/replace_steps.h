@@ -2,11 +2,18 @@
 // one of them and looks at what a kill at that moment leaves on disk.
 #pragma once
 
-namespace ReplaceSteps {
+#include <functional>
 
 // Called with 1, 2, … after each host call of a replacement that writes the file, its temporary
-// or its directory; no hook by default.
-using Hook = void (*)(int step);
-void SetHook(Hook hook);
+// or its directory, counted from when it was set.
+using ReplaceStepHook = std::function<void(int step)>;
 
-}  // namespace ReplaceSteps
+struct ReplaceSteps {
+  ReplaceStepHook hook;
+  int taken = 0;
+
+  void Done() {
+    ++taken;
+    if (hook) hook(taken);
+  }
+};

@@ -7,17 +7,9 @@
 
 #include <string>
 
-#include "platform/dos/replace_steps.h"
 #include "unit/dos/fixture.h"
 
 namespace {
-
-int killAtStep = 0;
-int killSignal = 0;
-
-void KillAtChosenStep(int step) {
-  if (step == killAtStep) raise(killSignal);
-}
 
 // The new contents end without a line end, as a directory line does.
 const std::string OldContents = "old line, longer than the new one\r\nsecond line\r\n";
@@ -48,8 +40,10 @@ class ReplaceUnderKill : public DosFixture {
       }
       const pid_t child = fork();
       if (child == 0) {
-        KillAt(signal, step);
         Dos d({Drive{'C', Host("c"), DriveKind::Fixed}});
+        d.SetReplaceStepHook([signal, step](int taken) {
+          if (taken == step) raise(signal);
+        });
         _exit(d.ReplaceFile("C:\\VOR_DIF.INF", NewContents) == 0 ? 0 : 1);
       }
       int status = 0;
@@ -75,12 +69,6 @@ class ReplaceUnderKill : public DosFixture {
     }
     ADD_FAILURE() << "the replacement never got through";
     return outcome;
-  }
-
-  static void KillAt(int signal, int step) {
-    killSignal = signal;
-    killAtStep = step;
-    ReplaceSteps::SetHook(KillAtChosenStep);
   }
 
   void Record(const char* name, const Outcome& o) {
