@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc/pc.h"
+#include "toolkit/pc_calls.h"
 
 ConsoleServices::ConsoleServices(Pc& pc) : pc_(pc) {
   SetWindow(1, 1, VideoMemory::Columns, pc.video.rows);
@@ -58,14 +59,8 @@ int ConsoleServices::WhereY() const {
 }
 
 void ConsoleServices::SetTextMode(bool font8x8) {
-  Registers r;
-  r.ax = Registers::Word(0x00, pc_.video.mode);
-  pc_.Interrupt(0x10, r);
-  if (font8x8) {
-    r = Registers();
-    r.ax = 0x1112;
-    pc_.Interrupt(0x10, r);
-  }
+  PcCall::SetVideoMode(pc_, pc_.video.mode);
+  if (font8x8) PcCall::LoadFont8x8(pc_);
   firstColumn_ = firstRow_ = 1;
   lastColumn_ = VideoMemory::Columns;
   lastRow_ = pc_.video.rows;

@@ -32,6 +32,14 @@ std::uint8_t ShiftFlags(Pc& pc) {
   return CallInterrupt(pc, KeyboardInt, 0x0200).al();
 }
 
+void SetVideoMode(Pc& pc, std::uint8_t mode) {
+  CallInterrupt(pc, VideoBiosInt, Registers::Word(0x00, mode));
+}
+
+void LoadFont8x8(Pc& pc) {
+  CallInterrupt(pc, VideoBiosInt, 0x1112);
+}
+
 void SetCursorShape(Pc& pc, std::uint8_t startLine, std::uint8_t endLine) {
   CallInterrupt(pc, VideoBiosInt, 0x0100, 0, Registers::Word(startLine, endLine));
 }

@@ -36,8 +36,11 @@ std::uint8_t ShiftFlags(Pc& pc);         // 02h: the ShiftFlag bits
 std::string TakePastedText(Pc& pc);
 
 // Video BIOS (int 10h).
+void SetVideoMode(Pc& pc, std::uint8_t mode);                               // 00h
 void SetCursorShape(Pc& pc, std::uint8_t startLine, std::uint8_t endLine);  // 01h
 void SetBorder(Pc& pc, std::uint8_t colour);                                // 0Bh, BH = 0
+// 1112h: the 8x8 font, which gives 43 or 50 rows of text.
+void LoadFont8x8(Pc& pc);
 // 1003h: BL = 0 gives the attribute's top bit to bright backgrounds, 1 to blinking.
 void SetBlink(Pc& pc, bool brightBackgrounds);
 bool HasDisplayCombination(Pc& pc);  // 1A00h answered (AL = 1Ah): a VGA
