@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "e2e_support/terminal_harness.h"
+#include "find_in_path.h"
 
 namespace {
 
@@ -144,19 +145,6 @@ Figures Measure(const Case& c, double idleSeconds, int actions) {
   f.latencyMs = Median(latencies);
   f.ran = true;
   return f;
-}
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
 }
 
 std::vector<Case> Cases(const std::string& bin) {

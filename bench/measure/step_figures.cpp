@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "e2e_support/terminal_harness.h"
+#include "find_in_path.h"
 
 extern char** environ;
 
@@ -49,19 +50,6 @@ std::string Spread(std::vector<double> v, const char* format = "%.2f") {
     return std::string(buffer);
   };
   return text(v[v.size() / 2]) + " (" + text(v.front()) + "-" + text(v.back()) + ")";
-}
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
