@@ -327,8 +327,12 @@ void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::
   for (;;) {
     RemoveTrailingSpaces(text);
     cx.crt.GotoXY(f.x + e.CursorColumn, f.y);
-    std::uint8_t column = 0, row = 0, key = 0;
-    WaitEvent(cx, column, row, key, e.LastExtended);
+    const DeliveredEvent delivered = WaitEvent(cx);
+    const PointerCell pointer = delivered.Pointer.value_or(PointerCell{});
+    const std::uint8_t column = pointer.Column, row = pointer.Row;
+    std::uint8_t key = delivered.Key;
+    // A mouse event leaves the flag of the last key.
+    e.LastExtended = delivered.Extended.value_or(e.LastExtended);
     bool redrawAnyway = HandleMouse(cx, e, f, column, row, key);
     if (!event.ShiftDown) e.MarkStart = e.MarkEnd = 0;
 

@@ -80,15 +80,16 @@ std::uint32_t MsUntilSaver(Context& cx) {
 
 }  // namespace
 
-void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_t& key,
-               bool& extended) {
+DeliveredEvent WaitEvent(Context& cx) {
   EventState& state = cx.events;
   InputEvent& event = state.InputEvent;
   if (state.IdleSaver) SaverTimer(cx, cx.settings.IdlePeriod);
   if (state.ShowFreeMemory) ShowFreeMemoryBlock(cx);
   event.HotKey = 0;
-  key = 0;
   event.Buttons = 0;
+  DeliveredEvent delivered;
+  // Without a mouse the position reads 0, 0.
+  std::uint8_t column = 0, row = 0;
 
   std::uint8_t shift = 0;
   // The loop says when it waits, so its queries answer at once from the first.
@@ -114,20 +115,20 @@ void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_
   event.ShiftDown = (shift & ShiftFlag::LeftShift) != 0;
   if (event.Buttons == 0) {
     PcCall::KeyCode code = PcCall::ReadKey(cx.pc);
-    if (code.character != 0) {
-      key = code.character;
-      extended = false;
-    } else {
-      extended = true;
-      key = code.scan;
-      if (key == Scan::F1) event.HelpLine = !event.HelpLine;
-    }
+    const bool extended = code.character == 0;
+    delivered.Extended = extended;
+    delivered.Key = extended ? code.scan : code.character;
+    if (extended && delivered.Key == Scan::F1) event.HelpLine = !event.HelpLine;
   }
-  if (extended && key == Scan::Insert) ToggleInsert(cx);
-  event.BackTab = extended && key == Scan::ShiftTab;
-  if (event.AltDown) event.HotKey = key;
-  if (event.CtrlDown) event.HotKey = key;
+  // A mouse event has key 0, which no extended key is.
+  const bool extendedKey = delivered.Extended.value_or(false);
+  if (extendedKey && delivered.Key == Scan::Insert) ToggleInsert(cx);
+  event.BackTab = extendedKey && delivered.Key == Scan::ShiftTab;
+  if (event.AltDown) event.HotKey = delivered.Key;
+  if (event.CtrlDown) event.HotKey = delivered.Key;
   event.PositionSum = PositionSumOf(column, row);
+  if (cx.mouse.MousePresent) delivered.Pointer = PointerCell{column, row};
+  return delivered;
 }
 
 void WaitMouseRelease(Context& cx) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/state/events_state.h"
 
@@ -11,12 +12,24 @@ struct Context;
 // The pointer cell that starts the screen saver.
 constexpr std::uint8_t HotCornerColumn = 80, HotCornerRow = 1;
 
-// Waits for a key or a mouse button and delivers it: a key event gives Buttons = 0 and the
-// character code (extended false) or, for keys that give character 0 first, the scan code
-// (extended true); a mouse event gives Buttons != 0, key 0 and leaves extended alone. Column and
-// row are written only when a mouse is present. Insert toggles the insert mode, F1 the help line.
-void WaitEvent(Context& cx, std::uint8_t& column, std::uint8_t& row, std::uint8_t& key,
-               bool& extended);
+// The pointer's text cell, 1-based.
+struct PointerCell {
+  std::uint8_t Column = 0, Row = 0;
+};
+
+// What one WaitEvent delivers. A key event gives the character code (Extended false) or, for keys
+// that give character 0 first, the scan code (Extended true); a mouse event gives key 0 and no
+// Extended, so the caller's flag from its last key stands. Pointer is there only when a mouse is
+// present: without one the caller's position stands.
+struct DeliveredEvent {
+  std::uint8_t Key = 0;
+  std::optional<bool> Extended;
+  std::optional<PointerCell> Pointer;
+};
+
+// Waits for a key or a mouse button and delivers it; the InputEvent state tells the rest (Buttons
+// = 0 for a key). Insert toggles the insert mode, F1 the help line.
+[[nodiscard]] DeliveredEvent WaitEvent(Context& cx);
 // Nothing to do until input arrives or milliseconds have passed (NoTimeLimit: until input only):
 // the machine blocks until then instead of polling (int 2Fh AX=1680h, the PC's "release time
 // slice"). Every loop that waits for the user calls it where it would otherwise poll again, and

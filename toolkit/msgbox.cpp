@@ -124,9 +124,10 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   ButtonResult result;
   bool cancelled = false;
   for (;;) {
-    std::uint8_t column = 0, row = 0, field = 0, key = 0;
-    bool extended = false;
-    WaitEvent(cx, column, row, key, extended);
+    std::uint8_t field = 0;
+    const DeliveredEvent event = WaitEvent(cx);
+    const std::uint8_t key = event.Key;
+    const bool extended = event.Extended.value_or(false);
     bool pressed = cx.events.InputEvent.Buttons != 0;
     HandleButtonEvent(cx, m, key, extended, result, field);
     // Esc is the plain key 27: Alt+] comes as scan code 27, extended.
@@ -269,8 +270,9 @@ std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, Ed
       RunEditLine(cx, e, local, byte(field.Column), byte(field.Row), byte(field.Width), key);
       extended = e.LastExtended;
     } else {
-      std::uint8_t column = 0, row = 0;
-      WaitEvent(cx, column, row, key, extended);
+      const DeliveredEvent event = WaitEvent(cx);
+      key = event.Key;
+      extended = event.Extended.value_or(false);
     }
     std::uint8_t focusField = 0;
     const std::uint8_t focusBefore = t.Focus;

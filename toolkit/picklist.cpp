@@ -538,7 +538,14 @@ void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, st
       WriteLine(cx, list, list.CurrentRow, bar, c.ListBarFg, c.ListBarBg);
     }
 
-    WaitEvent(cx, list.MouseColumn, list.MouseRow, list.Key, list.Extended);
+    const DeliveredEvent delivered = WaitEvent(cx);
+    list.Key = delivered.Key;
+    // A mouse event keeps the flag of the last key; without a mouse the position stays.
+    list.Extended = delivered.Extended.value_or(list.Extended);
+    if (delivered.Pointer) {
+      list.MouseColumn = delivered.Pointer->Column;
+      list.MouseRow = delivered.Pointer->Row;
+    }
     const std::uint8_t buttons = cx.events.InputEvent.Buttons;
     mouseEvent = buttons != 0;
     doubleClick = mouseEvent && cx.mouse.DoubleClick;

@@ -138,8 +138,9 @@ void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& r
       bar.Focus = static_cast<std::uint8_t>(form.Field + 3);
     }
     if (form.Field == FormField::None) {
-      std::uint8_t column = 0, row = 0;
-      WaitEvent(cx, column, row, form.Key, extended);
+      const DeliveredEvent delivered = WaitEvent(cx);
+      form.Key = delivered.Key;
+      extended = delivered.Extended.value_or(extended);
       keyExtended = extended;
     } else if (form.Field == FormField::Remark) {
       form.Key = RemarkTurn(cx, form, r, remark, remarkLine, remarkGoesOn, keyExtended);

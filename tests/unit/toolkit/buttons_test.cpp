@@ -43,11 +43,10 @@ class ButtonsTest : public testing::Test {
   }
   // Reads one event and hands it to the bar.
   ButtonResult Next(std::uint8_t* fieldOut = nullptr) {
-    std::uint8_t column = 0, row = 0, key = 0, field = 99;
-    bool extended = false;
-    WaitEvent(s.m.cx, column, row, key, extended);
+    std::uint8_t field = 99;
+    const DeliveredEvent event = WaitEvent(s.m.cx);
     ButtonResult result;
-    HandleButtonEvent(s.m.cx, b, key, extended, result, field);
+    HandleButtonEvent(s.m.cx, b, event.Key, event.Extended.value_or(false), result, field);
     if (fieldOut) *fieldOut = field;
     return result;
   }
@@ -219,10 +218,11 @@ TEST_F(ButtonsTest, AClickAfterAnExtendedKeyMovesNoFocus) {
   console().Key(Scan::Right).Click(60, 20, RightButton).Step(20).Click(25, 10, RightButton);
   bool extended = false;
   for (int event = 0; event < 3; ++event) {
-    std::uint8_t column = 0, row = 0, key = 0, field = 0;
-    WaitEvent(s.m.cx, column, row, key, extended);
+    std::uint8_t field = 0;
+    const DeliveredEvent delivered = WaitEvent(s.m.cx);
+    extended = delivered.Extended.value_or(extended);  // a click keeps the last key's flag
     ButtonResult result;
-    HandleButtonEvent(s.m.cx, b, key, extended, result, field);
+    HandleButtonEvent(s.m.cx, b, delivered.Key, extended, result, field);
     EXPECT_EQ(result.Id, 0);
     EXPECT_EQ(b.Focus, 1);
   }

@@ -187,13 +187,10 @@ TEST_F(EditLineTest, APasteIsTypedUpToTheLimitWithOneBell) {
 // A paste that no edit line takes is dropped: it does not wait for the next field.
 TEST_F(EditLineTest, APasteReadByAnotherLoopIsDropped) {
   console().Paste("lost").Type("k").Paste("kept").Enter();
-  std::uint8_t column = 0, row = 0, key = 0;
-  bool extended = false;
-  WaitEvent(s.m.cx, column, row, key, extended);
-  EXPECT_TRUE(extended);
-  EXPECT_EQ(key, Scan::Paste);
-  WaitEvent(s.m.cx, column, row, key, extended);
-  EXPECT_EQ(key, 'k');
+  const DeliveredEvent paste = WaitEvent(s.m.cx);
+  EXPECT_EQ(paste.Extended, true);
+  EXPECT_EQ(paste.Key, Scan::Paste);
+  EXPECT_EQ(WaitEvent(s.m.cx).Key, 'k');
   text = "";
   Run();
   EXPECT_EQ(text, "kept");

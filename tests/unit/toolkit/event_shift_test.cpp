@@ -16,17 +16,15 @@ TEST(EventShift, AKeyThatArrivesDuringTheWaitBringsItsAltAndCtrl) {
   TestMachine m(options);
   StartToolkit(m.cx);
   m.console.Step(50).Alt('o').Step(50).Ctrl('l').Step(50).Type("x");
-  std::uint8_t column = 0, row = 0, key = 0;
-  bool extended = false;
-  WaitEvent(m.cx, column, row, key, extended);
+  (void)WaitEvent(m.cx);
   EXPECT_TRUE(m.cx.events.InputEvent.AltDown);
   EXPECT_EQ(m.cx.events.InputEvent.HotKey, 24);  // the scan code of O
-  WaitEvent(m.cx, column, row, key, extended);
+  (void)WaitEvent(m.cx);
   EXPECT_TRUE(m.cx.events.InputEvent.CtrlDown);
   EXPECT_FALSE(m.cx.events.InputEvent.AltDown);
-  WaitEvent(m.cx, column, row, key, extended);
+  const DeliveredEvent last = WaitEvent(m.cx);
   EXPECT_FALSE(m.cx.events.InputEvent.CtrlDown);
-  EXPECT_EQ(key, 'x');
+  EXPECT_EQ(last.Key, 'x');
 }
 
 }  // namespace

@@ -20,14 +20,24 @@
 
 namespace {
 
-// WaitEvent's four results, starting from values the caller had.
+// What a caller holds after WaitEvent, starting from values it had: the event's key, and its
+// flag and position where the event gives them.
 struct Event {
   std::uint8_t column = 33, row = 44, key = 99;
   bool extended = false;
+  bool gaveExtended = false, gavePointer = false;  // the event said them
 };
 
 Event Next(Context& cx, Event event = {}) {
-  WaitEvent(cx, event.column, event.row, event.key, event.extended);
+  const DeliveredEvent delivered = WaitEvent(cx);
+  event.key = delivered.Key;
+  event.gaveExtended = delivered.Extended.has_value();
+  event.gavePointer = delivered.Pointer.has_value();
+  event.extended = delivered.Extended.value_or(event.extended);
+  if (delivered.Pointer) {
+    event.column = delivered.Pointer->Column;
+    event.row = delivered.Pointer->Row;
+  }
   return event;
 }
 
@@ -119,6 +129,8 @@ TEST(WaitEvent, MouseEventsKeepExtendedAndClearTheKey) {
   Event e = Next(cx, Event{1, 1, 77, true});
   EXPECT_EQ(cx.events.InputEvent.Buttons, LeftButton);
   EXPECT_EQ(e.key, 0);
+  EXPECT_FALSE(e.gaveExtended);
+  EXPECT_TRUE(e.gavePointer);
   EXPECT_TRUE(e.extended);
   EXPECT_EQ(e.column, 10);
   EXPECT_EQ(e.row, 5);
@@ -140,6 +152,8 @@ TEST(WaitEvent, WithoutAMouseThePositionIsTheCallers) {
   s.m.console.Type("a");
   Event e = Next(s.m.cx, Event{80, 1, 0, false});  // the hot corner means nothing here
   EXPECT_EQ(e.key, 'a');
+  EXPECT_TRUE(e.gaveExtended);
+  EXPECT_FALSE(e.gavePointer);
   EXPECT_EQ(e.column, 80);
   EXPECT_EQ(e.row, 1);
   EXPECT_FALSE(s.m.cx.events.InputEvent.DragArmed);

@@ -146,9 +146,7 @@ TEST_F(MsgBoxTest, AskYesNoOnTheColourScreen) {
 
 TEST_F(MsgBoxTest, TheClickThatOpenedTheBoxDoesNotCancelIt) {
   console().Press(5, 3).Step(20);
-  std::uint8_t column = 0, row = 0, key = 0;
-  bool extended = false;
-  WaitEvent(cx(), column, row, key, extended);  // the press a caller reacted to
+  (void)WaitEvent(cx());  // the press a caller reacted to
   console().Step(200).Release(5, 3).Step(20).Enter();
   EXPECT_TRUE(AskYesNo(cx(), "Go on?", "", ""));
 }

@@ -138,10 +138,7 @@ TEST_F(OptionGroupTest, ADoubleClickTogglesAClickOutsideLeavesWithKeyZero) {
   // A group entered right after a click elsewhere gives the focus back at once.
   m.console.Tab();
   EXPECT_EQ(RunGroup(), 99);
-  std::uint8_t column = 0, row = 0, key = 0;
-  bool extended = false;
-  WaitEvent(m.cx, column, row, key, extended);
-  EXPECT_EQ(key, 9);  // the Tab is still waiting
+  EXPECT_EQ(WaitEvent(m.cx).Key, 9);  // the Tab is still waiting
 }
 
 TEST_F(OptionGroupTest, AGroupWithoutItemsChangesNothing) {
