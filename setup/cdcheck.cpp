@@ -55,11 +55,9 @@ void CheckDrivePath(Context& cx, CdCheckState& checks, std::string_view path) {
   ShowNotice(cx, notice, "One moment please...");
   int error = cx.pc.dos.ChDir(target.view());
   CloseNotice(cx, notice);
-  cx.msgbox.NextCaption = "";
 
   if (error == 0) return;
-  cx.msgbox.NextAlert = true;
   checks.DriveCheck = DriveCheckResult{true, error};
   if (haveRemembered) cx.pc.dos.ChDir(remembered);
-  ShowMessage(cx, IntToText(error).view(), DrivePathErrorText(error), " ");
+  ShowMessage(cx, IntToText(error).view(), DrivePathErrorText(error), " ", AlertOptions());
 }

@@ -140,11 +140,10 @@ void CheckFreeSpace(Setup& sx, const std::vector<FoundFile>& files,
   if (all <= free) return;
   const std::uint64_t needed = SpaceNeeded(cx, files, targetPrefix, block);
   if (needed <= free) return;
-  cx.msgbox.NextAlert = true;
   std::string drive = sx.InstallDirectory.str().substr(0, 2);
   if (!AskYesNo(cx, "Not enough free space on drive " + drive,
                 "needed: " + SpaceText(needed) + ", free: " + SpaceText(free),
-                "Copy the files anyway?"))
+                "Copy the files anyway?", AlertOptions()))
     ShowClosingMessages(sx);
 }
 
@@ -260,11 +259,14 @@ CopyResult CopyOneFile(Setup& sx, std::string_view source, std::string_view targ
   // however it is named), so the same text is the only way a file could be copied onto itself.
   if (UpperCase(source) == UpperCase(target)) return CopyResult::SameName;
   if (EntryExists(cx, target)) {
+    // Left for the next box also when no question follows here: in copy-all mode that is the
+    // next message setup shows.
     cx.msgbox.NextAlert = true;
     if (!sx.CopyAllMode) {
-      cx.msgbox.NextCancelLabel = " ~CopyAll";
-      const std::uint8_t ChoiceResult =
-          AskChoice(cx, "   ~Ok", "~SkipFile", target, "File exits", "overwrite this file?");
+      MessageOptions options;
+      options.CancelLabel = " ~CopyAll";
+      const std::uint8_t ChoiceResult = AskChoice(cx, "   ~Ok", "~SkipFile", target, "File exits",
+                                                  "overwrite this file?", options);
       if (ChoiceResult == 2) return CopyResult::Skipped;
       if (ChoiceResult == 0) sx.CopyAllMode = true;
     }

@@ -62,9 +62,8 @@ void InstallFiles(Setup& sx) {
       continue;
     }
     if (DirectoryFound(cx, sx.InstallDirectory)) {
-      cx.msgbox.NextAlert = true;
       std::string line = "Directory " + sx.InstallDirectory.str() + " exist allready";
-      if (!AskYesNo(cx, line, "use this directory?", "")) ShowClosingMessages(sx);
+      if (!AskYesNo(cx, line, "use this directory?", "", AlertOptions())) ShowClosingMessages(sx);
       CopyAllFiles(sx);
       return;
     }
@@ -237,32 +236,34 @@ void ShowSetupScreen(Setup& sx) {
 
 void ShowClosingMessages(Setup& sx) {
   Context& cx = sx.cx;
-  cx.msgbox.NextAlert = true;
+  const MessageOptions alert = AlertOptions();
   constexpr std::string_view StartLine = "Start VOR by typing \"VOR\" at the dosprompt";
   if (sx.FailedFiles > 0 || sx.SkippedEntries > 0) {
     const NotCopiedSummary summary = SummariseNotCopied(sx);
-    cx.msgbox.ExtraTopLine = "Installation/setup not complete";
-    cx.msgbox.ExtraBottomLine = sx.BatchCreated ? "VOR.BAT created" : "VOR.BAT not created";
-    ShowMessage(cx, summary.counts, summary.names[0], summary.names[1]);
+    MessageOptions options = alert;
+    options.ExtraTopLine = "Installation/setup not complete";
+    options.ExtraBottomLine = sx.BatchCreated ? "VOR.BAT created" : "VOR.BAT not created";
+    ShowMessage(cx, summary.counts, summary.names[0], summary.names[1], options);
   } else if (!sx.FilesCopied && !sx.BatchCreated) {
-    ShowMessage(cx, "", " Installation/setup not complete, terminated by user", "");
+    ShowMessage(cx, "", " Installation/setup not complete, terminated by user", "", alert);
   } else if (sx.FilesCopied && sx.BatchCreated) {
-    ShowMessage(cx, "Installation/setup complete", "VOR.BAT created and files copied", StartLine);
+    ShowMessage(cx, "Installation/setup complete", "VOR.BAT created and files copied", StartLine,
+                alert);
   } else if (sx.BatchCreated) {
-    ShowMessage(cx, "VOR.BAT created", StartLine, "");
+    ShowMessage(cx, "VOR.BAT created", StartLine, "", alert);
   } else {
-    ShowMessage(cx, "Installation/setup complete", "Files are copied", StartLine);
+    ShowMessage(cx, "Installation/setup complete", "Files are copied", StartLine, alert);
   }
 
   QueryCdDriverVersion(cx, sx.Checks);
   const CdDriverVersion& version = sx.Checks.Version;
   if (version.Major == 2 && (version.Minor == 21 || version.Minor == 22)) {
-    cx.msgbox.NextAlert = true;
     Bell(cx);
-    cx.msgbox.ExtraTopLine = "This version of Mscdex.exe cannot copy/move/open";
-    cx.msgbox.ExtraBottomLine = "whitch could accur on some cd-roms";
+    MessageOptions options = alert;
+    options.ExtraTopLine = "This version of Mscdex.exe cannot copy/move/open";
+    options.ExtraBottomLine = "whitch could accur on some cd-roms";
     ShowMessage(cx, "filenames starting with ! # $ % & ( ) or - ", "e.g. $GAME.ZIP or !CARBASE.DOC",
-                "please upgade to version 2.23+ to avoid problems");
+                "please upgade to version 2.23+ to avoid problems", options);
   }
   ExitProgram(cx, true, "");
 }

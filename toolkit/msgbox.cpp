@@ -39,12 +39,6 @@ void WriteLineCentred(Context& cx, int row, std::string_view line) {
   WriteInside(cx, row, line, BoxInnerLeft, BoxInnerWidth);
 }
 
-void ResetOneShots(Context& cx) {
-  cx.msgbox.NextCaption = "";
-  cx.msgbox.NextAlert = false;
-  cx.msgbox.NextCancelLabel = "";
-}
-
 // pressed: the event was a press, which counts even when its release came in with it.
 bool PointerDownOutside(Context& cx, MessageBox& m, bool pressed) {
   return cx.mouse.MousePresent && (pressed || cx.events.InputEvent.Buttons != 0) &&
@@ -86,13 +80,13 @@ void InitMessageBox(Context& cx, MessageBox& m) {
 }
 
 void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::string_view line2,
-                   std::string_view line3) {
+                   std::string_view line3, const MessageOptions& options) {
   int d = TallOffset(cx);
   InitWindow(cx, m);
   SetShadow(m, true);
   SetTitle(m, m.Caption);
   ColourSet& c = m.Colours;
-  if (cx.msgbox.NextAlert && cx.screen.ColourDisplay) {
+  if ((options.Alert || cx.msgbox.NextAlert) && cx.screen.ColourDisplay) {
     SetButtonColours(c, c.MessageBg, c.AlertFg, c.ButtonFocusFg, c.ButtonFocusShadowFg, c.AlertBg);
     SetWindowColours(c, c.AlertFg, c.AlertBg);
   } else {
@@ -106,14 +100,11 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
   DrawSeparator(cx, m, 10, static_cast<std::uint8_t>(d + 13), 60, BlockFrame);
   AddMessageButtons(cx, m, d + 14);
 
-  MsgBoxState& once = cx.msgbox;
-  WriteLineCentred(cx, d + 8, once.ExtraTopLine);
+  WriteLineCentred(cx, d + 8, options.ExtraTopLine);
   WriteLineCentred(cx, d + 9, line1);
   WriteLineCentred(cx, d + 10, line2);
   WriteLineCentred(cx, d + 11, line3);
-  WriteLineCentred(cx, d + 12, once.ExtraBottomLine);
-  once.ExtraTopLine = "";
-  once.ExtraBottomLine = "";
+  WriteLineCentred(cx, d + 12, options.ExtraBottomLine);
   DrawButtons(cx, m);
 
   // The click that opened the box must not cancel it.
@@ -152,39 +143,40 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
 }
 
 void ShowMessage(Context& cx, std::string_view line1, std::string_view line2,
-                 std::string_view line3) {
+                 std::string_view line3, const MessageOptions& options) {
   MessageBox m;
   InitMessageBox(cx, m);
-  m.Caption = cx.msgbox.NextCaption;
-  RunMessageBox(cx, m, line1, line2, line3);
+  m.Caption = options.Caption;
+  RunMessageBox(cx, m, line1, line2, line3, options);
   cx.msgbox.NextAlert = false;
-  cx.msgbox.NextCaption = "";
 }
 
-bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3) {
+bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3,
+              const MessageOptions& options) {
   MessageBox m;
   InitMessageBox(cx, m);
-  m.Caption = cx.msgbox.NextCaption;
-  if (!cx.msgbox.NextCancelLabel.empty()) m.LastLabel = cx.msgbox.NextCancelLabel;
+  m.Caption = options.Caption;
+  if (!options.CancelLabel.empty()) m.LastLabel = options.CancelLabel;
   m.IsQuestion = true;
-  RunMessageBox(cx, m, line1, line2, line3);
-  ResetOneShots(cx);
+  RunMessageBox(cx, m, line1, line2, line3, options);
+  cx.msgbox.NextAlert = false;
   return m.Answer;
 }
 
 std::uint8_t AskChoice(Context& cx, std::string_view label1, std::string_view label2,
-                       std::string_view line1, std::string_view line2, std::string_view line3) {
+                       std::string_view line1, std::string_view line2, std::string_view line3,
+                       const MessageOptions& options) {
   MessageBox m;
   InitMessageBox(cx, m);
-  if (!cx.msgbox.NextCancelLabel.empty()) m.LastLabel = cx.msgbox.NextCancelLabel;
-  m.Caption = cx.msgbox.NextCaption;
+  if (!options.CancelLabel.empty()) m.LastLabel = options.CancelLabel;
+  m.Caption = options.Caption;
   m.IsQuestion = true;
   m.HasOther = true;
   m.FirstLabel = label1;
   m.MiddleLabel = label2;
-  RunMessageBox(cx, m, line1, line2, line3);
+  RunMessageBox(cx, m, line1, line2, line3, options);
   const std::uint8_t ChoiceResult = m.HasOther ? 2 : m.Answer ? 1 : 0;
-  ResetOneShots(cx);
+  cx.msgbox.NextAlert = false;
   return ChoiceResult;
 }
 

@@ -1,6 +1,6 @@
 // The ready-made dialogs: message boxes with one, two or three buttons, the notice box that stays
-// up while the program works, and the text-entry dialog; plus the one-shot values a caller sets
-// for the next box.
+// up while the program works, and the text-entry dialog; plus the one-shot values a caller gives
+// one box.
 #pragma once
 
 #include <array>
@@ -33,19 +33,38 @@ struct TextEntry : ButtonBar {
   std::uint8_t FieldWidth = 255;      // visible width of the edit field; at most 70 are shown
 };
 
+// What one box shows besides its lines; nothing of it outlives the box. An alert for whichever box
+// comes next is cx.msgbox.NextAlert, which the box honours as well.
+struct MessageOptions {
+  ShortText<40> Caption;           // the window title
+  bool Alert = false;              // alert colours (colour displays only)
+  ShortText<12> CancelLabel;       // replaces the last label of a question when not empty
+  ShortText<255> ExtraTopLine;     // centred above the first line
+  ShortText<255> ExtraBottomLine;  // centred below the third line
+};
+// The options of a box in alert colours and nothing else.
+inline MessageOptions AlertOptions() {
+  MessageOptions options;
+  options.Alert = true;
+  return options;
+}
+
 void InitMessageBox(Context& cx, MessageBox& m);
 // Shows the box with its non-empty lines centred on column 40 and runs it until a button is
-// chosen, Esc is pressed or the user clicks outside the box.
+// chosen, Esc is pressed or the user clicks outside the box. Of the options it takes the alert and
+// the extra lines; the caption and the labels are the box's.
 void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::string_view line2,
-                   std::string_view line3);
+                   std::string_view line3, const MessageOptions& options = {});
 void ShowMessage(Context& cx, std::string_view line1, std::string_view line2,
-                 std::string_view line3);
+                 std::string_view line3, const MessageOptions& options = {});
 // True when the first button was chosen.
-bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3);
+bool AskYesNo(Context& cx, std::string_view line1, std::string_view line2, std::string_view line3,
+              const MessageOptions& options = {});
 // Three buttons: label1, label2 and the cancel label. Gives the ChoiceResult: 0 cancelled, 1 the
 // first button, 2 the middle one.
 std::uint8_t AskChoice(Context& cx, std::string_view label1, std::string_view label2,
-                       std::string_view line1, std::string_view line2, std::string_view line3);
+                       std::string_view line1, std::string_view line2, std::string_view line3,
+                       const MessageOptions& options = {});
 // A box without buttons that stays on the screen until CloseNotice.
 void ShowNotice(Context& cx, Window& w, std::string_view text);
 void CloseNotice(Context& cx, Window& w);

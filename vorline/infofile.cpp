@@ -133,8 +133,7 @@ ShortText<79> FindInfoFile(Vorline& vx) {
     if (vx.SearchDirectory.size() == 3) vx.SearchDirectory.Truncate(2);  // "C:\" is the root "C:"
     if (SearchInfoFile(vx, list, vx.SearchDirectory)) return vx.SearchDirectory;
     if (vx.SearchDirectory.size() <= 3) {
-      cx.msgbox.NextAlert = true;
-      ShowMessage(cx, "Done", "No Dir_Info files found!", "");
+      ShowMessage(cx, "Done", "No Dir_Info files found!", "", AlertOptions());
       return vx.SearchDirectory;
     }
     Beep(cx);

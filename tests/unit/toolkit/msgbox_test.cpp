@@ -170,14 +170,16 @@ TEST_F(TallMsgBoxTest, TheBoxLiesEightRowsLower) {
 }
 
 TEST_F(MsgBoxTest, OnlyTheLinesGivenAreShown) {
-  cx().msgbox.ExtraTopLine = "Top";
-  cx().msgbox.ExtraBottomLine = "Bottom";
+  MessageOptions options;
+  options.ExtraTopLine = "Top";
+  options.ExtraBottomLine = "Bottom";
   console().Enter();
-  ShowMessage(cx(), "", "Middle", "");
+  ShowMessage(cx(), "", "Middle", "", options);
   const VideoMemory& v = Seen();
   auto row = [&](int r) {
     std::string text;
-    for (int column = 10; column < 70; ++column) text += static_cast<char>(v.Char(column, r - 1));
+    for (int column = 10; column < 70; ++column)
+      text += static_cast<char>(Seen().Char(column, r - 1));
     return text;
   };
   EXPECT_EQ(row(8), std::string(28, ' ') + "Top" + std::string(29, ' '));
@@ -185,20 +187,22 @@ TEST_F(MsgBoxTest, OnlyTheLinesGivenAreShown) {
   EXPECT_EQ(row(10), std::string(26, ' ') + "Middle" + std::string(28, ' '));
   EXPECT_EQ(row(11), std::string(60, ' '));
   EXPECT_EQ(row(12), std::string(26, ' ') + "Bottom" + std::string(28, ' '));
-  EXPECT_TRUE(cx().msgbox.ExtraTopLine.empty());
-  EXPECT_TRUE(cx().msgbox.ExtraBottomLine.empty());
   // One button only: OK at column 36; Tab does nothing, Enter closes.
   EXPECT_EQ(v.Char(39, 13), 'O');
   console().Tab().Enter();
   ShowMessage(cx(), "x", "", "");
   EXPECT_TRUE(console().ScriptDone());
+  // The extra lines were that box's only.
+  EXPECT_EQ(row(8), std::string(60, ' '));
+  EXPECT_EQ(row(12), std::string(60, ' '));
 }
 
 // Lines longer than the box is wide are cut to it; the frame and the rows around stay whole.
 TEST_F(MsgBoxTest, LongLinesAreCutToTheBoxWidth) {
-  cx().msgbox.ExtraTopLine = std::string(100, 't');
+  MessageOptions options;
+  options.ExtraTopLine = std::string(100, 't');
   console().Enter();
-  ShowMessage(cx(), std::string(200, 'a'), std::string(61, 'b'), "");
+  ShowMessage(cx(), std::string(200, 'a'), std::string(61, 'b'), "", options);
   const VideoMemory& v = Seen();
   for (int r = 7; r <= 11; ++r) {
     std::string row;
@@ -213,17 +217,30 @@ TEST_F(MsgBoxTest, LongLinesAreCutToTheBoxWidth) {
 }
 
 TEST_F(MsgBoxTest, CaptionAndAlertAreUsedOnceAndReset) {
-  cx().msgbox.NextCaption = "Warning";
+  auto top = [&] {
+    std::string text;
+    for (int column = 0; column < 80; ++column) text += static_cast<char>(Seen().Char(column, 6));
+    return text;
+  };
+  MessageOptions options = AlertOptions();
+  options.Caption = "Warning";
+  console().Enter();
+  ShowMessage(cx(), "Careful", "", "", options);
+  EXPECT_EQ(Seen().Attr(30, 9), AlertAttr);
+  EXPECT_NE(top().find("Warning"), std::string::npos);
+  console().Enter();
+  ShowMessage(cx(), "Calm", "", "");
+  EXPECT_EQ(Seen().Attr(30, 9), MessageAttr);
+  EXPECT_EQ(top().find("Warning"), std::string::npos);
+}
+
+// An alert left for the next box colours whichever box comes next, and only that one.
+TEST_F(MsgBoxTest, AnAlertLeftForTheNextBoxIsUsedOnceAndReset) {
   cx().msgbox.NextAlert = true;
   console().Enter();
-  ShowMessage(cx(), "Careful", "", "");
-  const VideoMemory& v = Seen();
-  EXPECT_EQ(v.Attr(30, 9), AlertAttr);
-  std::string top;
-  for (int column = 0; column < 80; ++column) top += static_cast<char>(v.Char(column, 6));
-  EXPECT_NE(top.find("Warning"), std::string::npos);
+  EXPECT_TRUE(AskYesNo(cx(), "Careful", "", ""));
+  EXPECT_EQ(Seen().Attr(30, 9), AlertAttr);
   EXPECT_FALSE(cx().msgbox.NextAlert);
-  EXPECT_TRUE(cx().msgbox.NextCaption.empty());
   console().Enter();
   ShowMessage(cx(), "Calm", "", "");
   EXPECT_EQ(Seen().Attr(30, 9), MessageAttr);
@@ -241,13 +258,13 @@ TEST(MonochromeMsgBox, AlertKeepsTheMessageColoursAndIsReset) {
 }
 
 TEST_F(MsgBoxTest, NextCancelLabelReplacesTheSecondButtonOnce) {
-  cx().msgbox.NextCancelLabel = "  ~Skip";
+  MessageOptions options;
+  options.CancelLabel = "  ~Skip";
   console().Alt('s');
-  EXPECT_FALSE(AskYesNo(cx(), "Copy?", "", ""));
+  EXPECT_FALSE(AskYesNo(cx(), "Copy?", "", "", options));
   std::string row14;
   for (int column = 0; column < 80; ++column) row14 += static_cast<char>(Seen().Char(column, 13));
   EXPECT_EQ(row14.substr(41, 10), "   Skip   ");
-  EXPECT_TRUE(cx().msgbox.NextCancelLabel.empty());
   console().Alt('s').Alt('c');  // Alt+S is no hot key any more
   EXPECT_FALSE(AskYesNo(cx(), "Copy?", "", ""));
   EXPECT_TRUE(console().ScriptDone());
