@@ -9,20 +9,12 @@
 #include <string>
 
 #include "e2e_support/program_end.h"
+#include "e2e_support/scratch_files.h"
 #include "e2e_support/terminal_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-void WriteAll(const fs::path& path, const std::string& contents) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << contents;
-}
 
 const std::string Tetris = " X M S HD D 10 [Tetris" + std::string(53, ' ');
 

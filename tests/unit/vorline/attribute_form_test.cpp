@@ -40,6 +40,22 @@ struct Form : ::testing::Test {
   std::uint8_t ShownAttr(int column, int row) const {
     return m.console.LastFrame().Attr(column - 1, row - 1);
   }
+  // The remark field as the screen showed it during the form's last pause: its 60 cells of text,
+  // each in the given colours, and the insert cursor in the given column (counted from 0).
+  void ExpectRemarkAtLastPause(const std::string& text, int attr, int cursorColumn) {
+    ASSERT_GE(m.console.Sleeps(), 2);
+    const VideoMemory& frame = m.console.FrameAtLastSleep();
+    std::string shown;
+    for (int column = 10; column < 70; ++column) {
+      shown += static_cast<char>(frame.Char(column, 5));
+      EXPECT_EQ(frame.Attr(column, 5), attr) << column;
+    }
+    EXPECT_EQ(shown, text + std::string(60 - text.size(), ' '));
+    EXPECT_EQ(frame.cursorColumn, cursorColumn);
+    EXPECT_EQ(frame.cursorRow, 5);
+    EXPECT_EQ(frame.cursorStart, 6);
+    EXPECT_EQ(frame.cursorEnd, 7);
+  }
 };
 
 TEST_F(Form, OkGivesTheEditedRemarkAndTheRebuiltCode) {
@@ -94,21 +110,10 @@ TEST_F(Form, TheRemarkFieldIsOnTheScreenBeforeTheTurnPauses) {
   // starts it, text untouched and the insert cursor in its first column.
   m.console.Type("Typed").Tab().Tab().Tab().Tab().Tab().Tab().Tab().Tab().Esc();
   Run();
-  ASSERT_GE(m.console.Sleeps(), 2);
-  const VideoMemory& frame = m.console.FrameAtLastSleep();
   ColourSet colours;
   ApplyColourScheme(m.cx, colours);
   ASSERT_NE(colours.EditFreshFg, colours.DialogFg);
-  std::string shown;
-  for (int column = 10; column < 70; ++column) {
-    shown += static_cast<char>(frame.Char(column, 5));
-    EXPECT_EQ(frame.Attr(column, 5), colours.EditBg * 16 + colours.EditFreshFg) << column;
-  }
-  EXPECT_EQ(shown, "Typed" + std::string(55, ' '));
-  EXPECT_EQ(frame.cursorColumn, 10);
-  EXPECT_EQ(frame.cursorRow, 5);
-  EXPECT_EQ(frame.cursorStart, 6);
-  EXPECT_EQ(frame.cursorEnd, 7);
+  ExpectRemarkAtLastPause("Typed", colours.EditBg * 16 + colours.EditFreshFg, 10);
 }
 
 TEST_F(Form, AResumedRemarkTurnShowsTheEditBeforeItPauses) {
@@ -116,21 +121,10 @@ TEST_F(Form, AResumedRemarkTurnShowsTheEditBeforeItPauses) {
   // in the edit colours with the cursor after the text, all through its pause.
   m.console.Type("abc").Alt('x').Esc();
   Run();
-  ASSERT_GE(m.console.Sleeps(), 2);
-  const VideoMemory& frame = m.console.FrameAtLastSleep();
   ColourSet colours;
   ApplyColourScheme(m.cx, colours);
   ASSERT_NE(colours.EditBg, colours.DialogBg);
-  std::string shown;
-  for (int column = 10; column < 70; ++column) {
-    shown += static_cast<char>(frame.Char(column, 5));
-    EXPECT_EQ(frame.Attr(column, 5), colours.EditBg * 16 + colours.EditFg) << column;
-  }
-  EXPECT_EQ(shown, "abc" + std::string(57, ' '));
-  EXPECT_EQ(frame.cursorColumn, 13);
-  EXPECT_EQ(frame.cursorRow, 5);
-  EXPECT_EQ(frame.cursorStart, 6);
-  EXPECT_EQ(frame.cursorEnd, 7);
+  ExpectRemarkAtLastPause("abc", colours.EditBg * 16 + colours.EditFg, 13);
 }
 
 TEST_F(Form, TheFormLiesWhereTheLayoutPutsItAndShowsTheCode) {
