@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -16,15 +17,17 @@ constexpr std::uint8_t TabKey = 9, EnterKey = 13;
 constexpr char HotMark = '~';
 constexpr char Bullet = 7;  // the • of a label
 constexpr std::uint8_t LightGreen = 10, White = 15, DarkGrey = 8, Black = 0;
-constexpr char RightPointer = static_cast<char>(175), LeftPointer = static_cast<char>(174);
-constexpr char LowerHalf = static_cast<char>(220), UpperHalf = static_cast<char>(223);
+constexpr char RightPointer = Glyph(175), LeftPointer = Glyph(174);
+constexpr char LowerHalf = Glyph(220), UpperHalf = Glyph(223);
 
+// The focus ring's numbers are bytes; a count past 255 stays at 255.
 std::uint8_t Byte(int value) {
   return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-std::uint8_t Attribute(int background, int foreground) {
-  return static_cast<std::uint8_t>(background * 16 + foreground);
+// A character as the key code a hot key compares with.
+std::uint8_t KeyCodeOf(char c) {
+  return static_cast<std::uint8_t>(c);
 }
 
 bool OnScreen(Context& cx, int column, int row) {
@@ -34,7 +37,7 @@ bool OnScreen(Context& cx, int column, int row) {
 // WriteText with the current colours, cut at column 80 and left out below the last row.
 void WriteClipped(Context& cx, int column, int row, std::string_view text) {
   if (!OnScreen(cx, column, row)) return;
-  WriteText(cx, column, row, text.substr(0, static_cast<std::size_t>(81 - column)));
+  WriteText(cx, column, row, LeadingColumns(text, 81 - column));
 }
 
 void PutClipped(Context& cx, int column, int row, char c, std::uint8_t attribute) {
@@ -42,8 +45,8 @@ void PutClipped(Context& cx, int column, int row, char c, std::uint8_t attribute
 }
 
 // The label's characters that show: every ~ is a mark, the character after it is shown.
-std::size_t ShownLength(std::string_view label) {
-  std::size_t shown = 0;
+int ShownLength(std::string_view label) {
+  int shown = 0;
   for (std::size_t i = 0; i < label.size(); ++i) {
     if (label[i] == HotMark) {
       if (i + 1 < label.size()) ++shown;
@@ -56,9 +59,9 @@ std::size_t ShownLength(std::string_view label) {
 }
 
 // The label cut where its shown characters would pass the width.
-ShortText<25> FitLabel(std::string_view label, std::size_t width) {
+ShortText<25> FitLabel(std::string_view label, int width) {
   ShortText<25> fitted;
-  std::size_t shown = 0;
+  int shown = 0;
   for (std::size_t i = 0; i < label.size() && shown < width; ++i) {
     if (label[i] == HotMark) {
       if (i + 1 >= label.size()) break;
@@ -74,7 +77,7 @@ ShortText<25> FitLabel(std::string_view label, std::size_t width) {
 std::uint8_t HotKeyOf(std::string_view label) {
   std::uint8_t hot = 0;
   for (std::size_t i = 0; i + 1 < label.size(); ++i) {
-    if (label[i] == HotMark) hot = static_cast<std::uint8_t>(UpperCase(label.substr(i + 1, 1))[0]);
+    if (label[i] == HotMark) hot = KeyCodeOf(UpperCase(label.substr(i + 1, 1))[0]);
   }
   return hot;
 }
@@ -85,9 +88,9 @@ void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
   bool focused = b.Focus == i;
   bool colour = cx.screen.ColourDisplay;
   int left = button.Left, row = button.Row, width = button.Width;
-  std::uint8_t normal = Attribute(c.ButtonBg, focused ? c.ButtonFocusFg : c.ButtonFg);
-  std::uint8_t hot = Attribute(c.ButtonBg, c.ButtonFocusFg);
-  std::uint8_t bullet = Attribute(c.ButtonBg, colour ? LightGreen : White);
+  std::uint8_t normal = CellAttribute(c.ButtonBg, focused ? c.ButtonFocusFg : c.ButtonFg);
+  std::uint8_t hot = CellAttribute(c.ButtonBg, c.ButtonFocusFg);
+  std::uint8_t bullet = CellAttribute(c.ButtonBg, colour ? LightGreen : White);
 
   int column = left;
   std::string_view label = button.Label;
@@ -101,16 +104,16 @@ void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
   }
 
   SetColours(cx, focused ? c.ButtonFocusFg : c.ButtonFg, c.ButtonBg);
-  int rest = left + static_cast<int>(ShownLength(label));
+  int rest = left + ShownLength(label);
   int blanks = left + width - rest;
   if (focused && !colour) {
     WriteClipped(cx, left, row, std::string(1, RightPointer));
     if (blanks >= 1) {
       WriteClipped(cx, rest, row,
-                   std::string(static_cast<std::size_t>(blanks - 1), ' ') + LeftPointer);
+                   std::string(CountSize(blanks - 1), ' ') + LeftPointer);
     }
   } else if (blanks > 0) {
-    WriteClipped(cx, rest, row, std::string(static_cast<std::size_t>(blanks), ' '));
+    WriteClipped(cx, rest, row, std::string(CountSize(blanks), ' '));
   }
 
   if (focused) {
@@ -122,7 +125,7 @@ void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
   }
   if (colour) {
     WriteClipped(cx, left + width, row, std::string(1, LowerHalf));
-    WriteClipped(cx, left + 1, row + 1, std::string(static_cast<std::size_t>(width), UpperHalf));
+    WriteClipped(cx, left + 1, row + 1, std::string(CountSize(width), UpperHalf));
   }
 }
 
@@ -130,8 +133,8 @@ void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
 template <typename Match>
 std::uint8_t FindButton(ButtonBar& b, Match match) {
   std::uint8_t found = 0;
-  for (std::size_t i = 1; i <= b.ButtonCount; ++i) {
-    if (match(ButtonAt(b, i))) found = static_cast<std::uint8_t>(i);
+  for (std::uint8_t i = 1; i <= b.ButtonCount; ++i) {
+    if (match(ButtonAt(b, i))) found = i;
   }
   return found;
 }
@@ -140,7 +143,7 @@ std::uint8_t FindButton(ButtonBar& b, Match match) {
 bool ReleasedOver(Context& cx, ButtonBar& b, const Button& button) {
   IdleUntilInput(cx, 0);
   for (;;) {
-    std::uint8_t column = 0, row = 0;
+    int column = 0, row = 0;
     GetMousePos(cx, column, row, b.Mouse);
     if (row != button.Row || column < button.Left || column > button.Right) return false;
     if (MouseButtons(cx, b.Mouse) == 0) return true;
@@ -160,13 +163,13 @@ void InitButtonBar(Context&, ButtonBar& b) {
   b.ButtonCount = 0;
 }
 
-void SetButtonOrigin(Context&, ButtonBar& b, std::uint8_t x, std::uint8_t y, bool horizontal) {
+void SetButtonOrigin(Context&, ButtonBar& b, int x, int y, bool horizontal) {
   b.OriginX = x;
   b.OriginY = y;
   b.Horizontal = horizontal;
 }
 
-void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey, std::uint8_t width,
+void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey, int width,
                std::string_view label) {
   std::size_t capacity = std::min<std::size_t>(cx.settings.ButtonTableSize, MaxButtonTable);
   if (b.ButtonCount >= capacity) return;
@@ -181,9 +184,9 @@ void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey,
   }
   ++b.ButtonCount;
   Button& button = ButtonAt(b, b.ButtonCount);
-  button.Left = Byte(column);
-  button.Right = Byte(column + width);
-  button.Row = Byte(row);
+  button.Left = column;
+  button.Right = column + width;
+  button.Row = row;
   ShortText<25> full = " " + std::string(label);
   button.Label = FitLabel(full, width);
   button.Id = id;
@@ -209,7 +212,7 @@ std::uint8_t MoveFocusAlongTheRing(ButtonBar& b, bool back) {
     focus = focus >= last ? 1 : focus + 1;
   }
   b.Focus = Byte(focus);
-  return b.Focus > b.ButtonCount ? static_cast<std::uint8_t>(b.Focus - b.ButtonCount) : 0;
+  return b.Focus > b.ButtonCount ? Byte(b.Focus - b.ButtonCount) : 0;
 }
 
 }  // namespace
@@ -219,7 +222,7 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
   InputEvent& event = cx.events.InputEvent;
   // A press whose release was already queued when the event was read still counts as a click.
   bool pressed = event.Buttons == LeftButton;
-  std::uint8_t column = 0, row = 0;
+  int column = 0, row = 0;
   ReadMouse(cx, event.Buttons, column, row, b.Mouse);
   if (pressed && event.Buttons == 0) event.Buttons = LeftButton;
   bool leftDown = event.Buttons == LeftButton;
@@ -241,7 +244,7 @@ void HandleButtonEvent(Context& cx, ButtonBar& b, std::uint8_t key, bool extende
     field = MoveFocusAlongTheRing(b, event.BackTab);
   } else if (enter) {
   } else if (event.AltDown) {
-    auto letter = static_cast<std::uint8_t>(AltLetter(cx));
+    const std::uint8_t letter = KeyCodeOf(AltLetter(cx));
     b.HitButton =
         letter == 0 ? 0 : FindButton(b, [&](const Button& x) { return x.HotKey == letter; });
     if (b.HitButton == 0) return;
@@ -281,7 +284,8 @@ void ShowHelpLine(Context& cx, ButtonBar& b, std::string_view text) {
   std::string line((80 - text.size()) / 2, ' ');
   line += text;
   line.resize(80, ' ');
-  WriteAt(cx, 1, cx.screen.ScreenRows, line, Attribute(b.Colours.HelpLineBg, b.Colours.HelpLineFg));
+  WriteAt(cx, 1, cx.screen.ScreenRows, line,
+          CellAttribute(b.Colours.HelpLineBg, b.Colours.HelpLineFg));
 }
 
 void CloseHelpLine(Context& cx, ButtonBar& b) {

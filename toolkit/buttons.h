@@ -14,13 +14,13 @@
 struct Context;
 
 struct Button {
-  std::uint8_t Left = 0;   // first column
-  std::uint8_t Right = 0;  // Left + Width: clicks count up to here, the shadow column included
-  std::uint8_t Row = 0;
+  int Left = 0;   // first column
+  int Right = 0;  // Left + Width: clicks count up to here, the shadow column included
+  int Row = 0;
   std::uint8_t HotKey = 0;   // upper-case letter after the label's ~; 0 for none
   std::uint8_t ScanKey = 0;  // extended key that moves the focus here; 0 for none
   std::uint8_t Id = 0;       // the result the button gives when chosen
-  std::uint8_t Width = 0;    // columns of the face
+  int Width = 0;             // columns of the face
   ShortText<25> Label;       // a blank, then the label; ~ marks the hot key and is not shown
 };
 
@@ -30,10 +30,10 @@ inline constexpr std::size_t MaxButtonTable = 11;
 struct ButtonBar : Window {
   ShortText<255> HelpText;
   bool HelpShown = false;  // the help line is up and the bottom row under it saved
-  std::uint8_t DialogTop = 0;
+  int DialogTop = 0;
   bool NoTab = false;  // Tab and Shift+Tab are ignored
-  std::uint8_t ColumnGap = 2;
-  std::uint8_t RowGap = 3;
+  int ColumnGap = 2;
+  int RowGap = 3;
   // Entry i of the table is ButtonTable[i - 1]; see ButtonAt.
   std::array<Button, MaxButtonTable> ButtonTable{};
   std::uint8_t FieldCount = 4;  // the dialog's own fields in the focus ring
@@ -41,7 +41,7 @@ struct ButtonBar : Window {
   std::uint8_t Focus = 6;
   std::uint8_t ButtonCount = 0;
   std::uint8_t HitButton = 0;  // found under the pointer or by hot key in the current event
-  std::uint8_t OriginX = 0, OriginY = 0;
+  int OriginX = 0, OriginY = 0;
   bool Horizontal = false;
 };
 
@@ -56,10 +56,10 @@ inline Button& ButtonAt(ButtonBar& b, std::size_t i) {
 }
 
 void InitButtonBar(Context& cx, ButtonBar& b);
-void SetButtonOrigin(Context& cx, ButtonBar& b, std::uint8_t x, std::uint8_t y, bool horizontal);
+void SetButtonOrigin(Context& cx, ButtonBar& b, int x, int y, bool horizontal);
 // Appends a button after the previous one. A table that is full refuses the button (the bar is
 // left as it was); a label whose shown characters do not fit the width is cut to it.
-void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey, std::uint8_t width,
+void AddButton(Context& cx, ButtonBar& b, std::uint8_t id, std::uint8_t scanKey, int width,
                std::string_view label);
 // Draws every button; cells beyond column 80 or the last row are left out.
 void DrawButtons(Context& cx, ButtonBar& b);

@@ -4,6 +4,17 @@
 
 #include "platform/pc/pc.h"
 #include "toolkit/pc_calls.h"
+#include "toolkit/screen.h"
+
+namespace {
+
+// The BIOS cursor at the 1-based screen cell; the video state counts from 0 in bytes.
+void PlaceCursor(VideoMemory& video, int column, int row) {
+  video.cursorColumn = static_cast<std::uint8_t>(column - 1);
+  video.cursorRow = static_cast<std::uint8_t>(row - 1);
+}
+
+}  // namespace
 
 ConsoleServices::ConsoleServices(Pc& pc) : pc_(pc) {
   SetWindow(1, 1, VideoMemory::Columns, pc.video.rows);
@@ -46,8 +57,7 @@ void ConsoleServices::ClearScreen() {
 void ConsoleServices::GotoXY(int column, int row) {
   int screenColumn = firstColumn_ + column - 1, screenRow = firstRow_ + row - 1;
   if (column < 1 || row < 1 || screenColumn > lastColumn_ || screenRow > lastRow_) return;
-  pc_.video.cursorColumn = static_cast<std::uint8_t>(screenColumn - 1);
-  pc_.video.cursorRow = static_cast<std::uint8_t>(screenRow - 1);
+  PlaceCursor(pc_.video, screenColumn, screenRow);
 }
 
 int ConsoleServices::WhereX() const {
@@ -122,7 +132,7 @@ void ConsoleServices::Write(std::string_view text) {
         break;
       default: {
         std::size_t offset = VideoMemory::CellOffset(column - 1, row - 1);
-        video.Poke(offset, static_cast<std::uint8_t>(c));
+        video.Poke(offset, CharacterByte(c));
         video.Poke(offset + 1, TextAttribute);
         if (column < lastColumn_) {
           ++column;
@@ -134,8 +144,7 @@ void ConsoleServices::Write(std::string_view text) {
       }
     }
   }
-  video.cursorColumn = static_cast<std::uint8_t>(column - 1);
-  video.cursorRow = static_cast<std::uint8_t>(row - 1);
+  PlaceCursor(video, column, row);
 }
 
 void ConsoleServices::WriteLine(std::string_view text) {

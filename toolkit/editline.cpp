@@ -4,6 +4,7 @@
 
 #include "platform/core/pc_keys.h"
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -23,7 +24,7 @@ constexpr std::uint8_t ShiftTab = 15, Home = 71, Left = 75, Right = 77, End = 79
 
 // The cursor may stand one place past the longest text, never further: text positions stay
 // within 1..256 whatever the keys and clicks, so that they fit the record's bytes.
-constexpr int LastPosition = static_cast<int>(EditTextCapacity) + 1;
+constexpr int Capacity = int{EditTextCapacity}, LastPosition = Capacity + 1;
 constexpr std::int16_t DragPaceHundredths = 10;
 
 // The geometry of one run.
@@ -32,7 +33,7 @@ struct Field {
 };
 
 // The field stays on the screen: at least one column, and none past column 80.
-Field FieldAt(std::uint8_t x, std::uint8_t y, std::uint8_t width) {
+Field FieldAt(int x, int y, int width) {
   int fieldX = x < 80 ? x : 79;
   int fieldWidth = width < 1 ? 1 : width;
   if (fieldX + fieldWidth > 80) fieldWidth = 80 - fieldX;
@@ -41,6 +42,11 @@ Field FieldAt(std::uint8_t x, std::uint8_t y, std::uint8_t width) {
 
 int Position(const EditLine& e) {
   return e.Scroll + e.CursorColumn;
+}
+
+// The cursor's text position as a mark bound, which the record keeps in 16 bits.
+std::uint16_t MarkPosition(const EditLine& e) {
+  return static_cast<std::uint16_t>(Position(e));
 }
 
 void MoveRight(EditLine& e, const Field& f) {
@@ -53,9 +59,9 @@ void MoveRight(EditLine& e, const Field& f) {
 }
 
 void DeleteAt(EditText& text, int position) {
-  if (position < 1 || position > static_cast<int>(text.size())) return;
+  if (position < 1 || position > TextLength(text)) return;
   std::string s(text.view());
-  s.erase(static_cast<std::size_t>(position - 1), 1);
+  s.erase(CountSize(position - 1), 1);
   text = s;
 }
 
@@ -73,18 +79,18 @@ void EndAtFieldStart(Context& cx, const Field& f) {
 // Sets Full and rings the bell when it is (unless told to be quiet).
 void WidthCheck(Context& cx, EditLine& e, const EditText& text, const Field& f, bool forRight,
                 bool ring = true) {
-  int n = static_cast<int>(text.size());
+  int n = TextLength(text);
   e.Full = n >= f.width - 1 || e.CursorColumn >= f.width;
   if (e.CursorColumn < f.width && (cx.system.Overwrite || forRight)) e.Full = false;
   if (e.Full && ring) Bell(cx);
 }
 
 void StartMark(EditLine& e, bool shift) {
-  if (shift && e.MarkStart == 0) e.MarkStart = static_cast<std::uint16_t>(Position(e));
+  if (shift && e.MarkStart == 0) e.MarkStart = MarkPosition(e);
 }
 
 void ExtendMark(EditLine& e, bool shift) {
-  if (shift && e.MarkStart != 0) e.MarkEnd = static_cast<std::uint16_t>(Position(e));
+  if (shift && e.MarkStart != 0) e.MarkEnd = MarkPosition(e);
 }
 
 void PasteText(Context& cx, EditLine& e, EditText& text, const Field& f);
@@ -113,12 +119,12 @@ void HandleExtendedKey(Context& cx, EditLine& e, EditText& text, const Field& f,
     case ScanKey::End: {
       e.Fresh = false;
       StartMark(e, shift);
-      int column = static_cast<int>(text.size()) + 1;
+      int column = TextLength(text) + 1;
       if (column > f.width) {
-        e.Scroll = static_cast<std::uint8_t>(column - f.width);
+        e.Scroll = column - f.width;
         column = f.width;
       }
-      e.CursorColumn = static_cast<std::uint8_t>(column);
+      e.CursorColumn = column;
       ExtendMark(e, shift);
       break;
     }
@@ -159,11 +165,11 @@ void TypeCharacter(Context& cx, EditLine& e, EditText& text, const Field& f, cha
     e.Fresh = false;
   }
   std::string s(text.view());
-  std::size_t before = static_cast<std::size_t>(Position(e) - 1);
+  std::size_t before = CountSize(Position(e) - 1);
   if (s.size() < before) s.resize(before, ' ');
   int p = Position(e);
   MoveRight(e, f);
-  std::size_t at = static_cast<std::size_t>(p - 1);
+  std::size_t at = CountSize(p - 1);
   if (cx.system.Overwrite && at < s.size()) s.erase(at, 1);
   s.insert(at, 1, c);
   // A full text drops its last character; the assignment cuts to the capacity.
@@ -177,9 +183,8 @@ void PasteText(Context& cx, EditLine& e, EditText& text, const Field& f) {
   bool cut = false;
   for (const char c : pasted) {
     if (!e.Fresh && e.LimitToWidth) WidthCheck(cx, e, text, f, false, false);
-    const bool replaces = cx.system.Overwrite && Position(e) <= static_cast<int>(text.size());
-    if ((!e.Fresh && e.LimitToWidth && e.Full) ||
-        Position(e) > static_cast<int>(EditTextCapacity) ||
+    const bool replaces = cx.system.Overwrite && Position(e) <= TextLength(text);
+    if ((!e.Fresh && e.LimitToWidth && e.Full) || Position(e) > Capacity ||
         (!e.Fresh && !replaces && text.size() >= EditTextCapacity)) {
       cut = true;
       break;
@@ -210,7 +215,7 @@ void HandlePlainKey(Context& cx, EditLine& e, EditText& text, const Field& f, st
       endNow = true;
       break;
     default:
-      TypeCharacter(cx, e, text, f, static_cast<char>(key));
+      TypeCharacter(cx, e, text, f, Glyph(key));
       break;
   }
 }
@@ -218,8 +223,7 @@ void HandlePlainKey(Context& cx, EditLine& e, EditText& text, const Field& f, st
 // Turns a left-button event into the edit's terms: a click away from the field ends it as Esc,
 // a click on its row moves the cursor, and a drag along it becomes marking cursor keys. Returns
 // whether the field must be redrawn although the button is down.
-bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::uint8_t r,
-                 std::uint8_t& key) {
+bool HandleMouse(Context& cx, EditLine& e, const Field& f, int c, int r, std::uint8_t& key) {
   InputEvent& event = cx.events.InputEvent;
   if (event.Buttons != LeftButton) return false;
   const bool away = c < f.x - 1 || c > f.x + f.width + 1 || r < f.y - 1 || r > f.y + 1;
@@ -229,7 +233,7 @@ bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::
     e.LastExtended = false;
   }
   if (r != f.y) return false;
-  if (f.x < c && c <= f.x + f.width) e.CursorColumn = static_cast<std::uint8_t>(c - f.x);
+  if (f.x < c && c <= f.x + f.width) e.CursorColumn = c - f.x;
   // A click away from the field leaves the text as it was, for a run that resumes after it.
   if (!away) e.Fresh = false;
   // A drag that has run on beyond the frame ends the run as the click away it is: turned into a
@@ -254,13 +258,11 @@ bool HandleMouse(Context& cx, EditLine& e, const Field& f, std::uint8_t c, std::
 void Redraw(Context& cx, const EditLine& e, const EditText& text, const Field& f) {
   int low = e.MarkStart < e.MarkEnd ? e.MarkStart : e.MarkEnd;
   int high = e.MarkStart < e.MarkEnd ? e.MarkEnd : e.MarkStart;
-  auto normal = static_cast<std::uint8_t>(e.TextBg * 16 + e.TextFg);
-  auto marked = static_cast<std::uint8_t>(e.TextFg * 16 + e.TextBg);
+  const std::uint8_t normal = CellAttribute(e.TextBg, e.TextFg);
+  const std::uint8_t marked = CellAttribute(e.TextFg, e.TextBg);
   for (int i = 1; i <= f.width; ++i) {
     int position = e.Scroll + i;
-    char c = position <= static_cast<int>(text.size())
-                 ? text[static_cast<std::size_t>(position - 1)]
-                 : ' ';
+    char c = position <= TextLength(text) ? CharAt(text, position) : ' ';
     bool inMark = e.MarkStart != 0 && low <= position && position <= high;
     PutCell(cx, f.x + i, f.y - 1, c, inMark ? marked : normal);
   }
@@ -283,13 +285,13 @@ namespace {
 void DrawFreshText(Context& cx, const EditLine& e, const EditText& text, const Field& f) {
   SetColours(cx, e.Colours.EditFreshFg, e.TextBg);
   WriteText(cx, f.x + 1, f.y, Replicate(f.width, ' '));
-  WriteText(cx, f.x + 1, f.y, text.view().substr(0, static_cast<std::size_t>(f.width)));
+  WriteText(cx, f.x + 1, f.y, LeadingColumns(text, f.width));
 }
 
 }  // namespace
 
-void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
-                       std::uint8_t y, std::uint8_t width) {
+void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, int x, int y,
+                       int width) {
   const Field f = FieldAt(x, y, width);
   if (e.Resume) {
     // The mode stays; its cursor comes back where the edit stood.
@@ -310,10 +312,10 @@ void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std
   cx.crt.GotoXY(f.x + 1, f.y);
 }
 
-void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
-                 std::uint8_t width, std::uint8_t& lastKey) {
+void RunEditLine(Context& cx, EditLine& e, EditText& text, int x, int y, int width,
+                 std::uint8_t& lastKey) {
   const Field f = FieldAt(x, y, width);
-  e.RightEdge = static_cast<std::uint8_t>(f.x + f.width);
+  e.RightEdge = f.x + f.width;
   if (!e.Resume) {
     e.Fresh = true;
     e.MarkStart = e.MarkEnd = 0;
@@ -329,7 +331,7 @@ void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::
     cx.crt.GotoXY(f.x + e.CursorColumn, f.y);
     const DeliveredEvent delivered = WaitEvent(cx);
     const PointerCell pointer = delivered.Pointer.value_or(PointerCell{});
-    const std::uint8_t column = pointer.Column, row = pointer.Row;
+    const int column = pointer.Column, row = pointer.Row;
     std::uint8_t key = delivered.Key;
     // A mouse event leaves the flag of the last key.
     e.LastExtended = delivered.Extended.value_or(e.LastExtended);

@@ -11,12 +11,12 @@ struct Context;
 
 struct EditLine {
   ColourSet Colours;                 // EditFg, EditBg and EditFreshFg are used
-  std::uint8_t LastMouseColumn = 0;  // pointer column of the last click that was not a drag
+  int LastMouseColumn = 0;           // pointer column of the last click that was not a drag
   bool DragActive = false;           // a drag over the field is being turned into cursor keys
   bool LastExtended = false;         // the last key was an extended key; WaitEvent writes it
-  std::uint8_t RightEdge = 0;        // x + width of the current run
-  std::uint8_t CursorColumn = 1;     // 1..width inside the visible field
-  std::uint8_t Scroll = 0;           // text characters scrolled out to the left
+  int RightEdge = 0;                 // x + width of the current run
+  int CursorColumn = 1;              // 1..width inside the visible field
+  int Scroll = 0;                    // text characters scrolled out to the left
   // Text positions bounding the mark; 0, 0 = none. Wider than a byte: the cursor reaches
   // position 256, one past a full text.
   std::uint16_t MarkStart = 0, MarkEnd = 0;
@@ -38,11 +38,11 @@ void InitEditLine(Context& cx, EditLine& e);
 // (15, extended), Esc or a click away from the field (27), or a key with Alt held (its code); the
 // key comes back in lastKey and its kind in e.LastExtended. The caller decides whether to keep
 // the text. A field that would run past column 80 is cut at the screen's edge.
-void RunEditLine(Context& cx, EditLine& e, EditText& text, std::uint8_t x, std::uint8_t y,
-                 std::uint8_t width, std::uint8_t& lastKey);
+void RunEditLine(Context& cx, EditLine& e, EditText& text, int x, int y, int width,
+                 std::uint8_t& lastKey);
 // Draws the field as a run starts it (the whole text untouched in EditFreshFg, insert mode's
 // cursor in the first column), or with Resume as the last run left it; RunEditLine begins with
 // it. A dialog that pauses before a run shows the field first, so that the pause holds back
 // nothing the run would draw.
-void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, std::uint8_t x,
-                       std::uint8_t y, std::uint8_t width);
+void ShowEditLineStart(Context& cx, const EditLine& e, const EditText& text, int x, int y,
+                       int width);

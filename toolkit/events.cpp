@@ -6,6 +6,7 @@
 
 #include "platform/core/pc_keys.h"
 #include "platform/pc/pc.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
@@ -17,7 +18,8 @@ namespace {
 constexpr int SpotlightWidth = 14;
 constexpr std::int16_t SaverStepHundredths = 30;
 
-std::uint8_t PositionSumOf(std::uint8_t column, std::uint8_t row) {
+// The sum is kept modulo 256, as the byte the program compares it in.
+std::uint8_t PositionSumOf(int column, int row) {
   return static_cast<std::uint8_t>(column + row);
 }
 
@@ -30,9 +32,9 @@ void ShowFreeMemoryBlock(Context& cx) {
   ShortText<11> number = IntToText(static_cast<std::int32_t>(bytes));
   if (cx.events.FreeMemoryLabel) {
     ShortText<15> text = "ram " + number;
-    WriteText(cx, 81 - static_cast<int>(text.size()), 1, text);
+    WriteText(cx, 81 - TextLength(text), 1, text);
   } else {
-    WriteText(cx, 80 - static_cast<int>(number.size()), 1, number);
+    WriteText(cx, 80 - TextLength(number), 1, number);
   }
 }
 
@@ -74,8 +76,8 @@ void DrawSpotlight(Context& cx, const SavedArea& saved, int x, int y, int height
 
 // Milliseconds until the idle saver's deadline; 0 once it has come.
 std::uint32_t MsUntilSaver(Context& cx) {
-  auto left = static_cast<std::int32_t>(cx.events.SaverDeadline - TimeHundredths(cx));
-  return left > 0 ? static_cast<std::uint32_t>(left) * 10 : 0;
+  const std::uint32_t deadline = cx.events.SaverDeadline, now = TimeHundredths(cx);
+  return deadline > now ? (deadline - now) * 10 : 0;
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ DeliveredEvent WaitEvent(Context& cx) {
   event.Buttons = 0;
   DeliveredEvent delivered;
   // Without a mouse the position reads 0, 0.
-  std::uint8_t column = 0, row = 0;
+  int column = 0, row = 0;
 
   std::uint8_t shift = 0;
   // The loop says when it waits, so its queries answer at once from the first.
@@ -133,7 +135,8 @@ DeliveredEvent WaitEvent(Context& cx) {
 
 void WaitMouseRelease(Context& cx) {
   if (!cx.mouse.MousePresent) return;
-  std::uint8_t buttons = 0, column = 0, row = 0;
+  std::uint8_t buttons = 0;
+  int column = 0, row = 0;
   IdleUntilInput(cx, 0);
   for (;;) {
     ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
@@ -153,7 +156,8 @@ std::uint8_t ReadShiftState(Context& cx) {
 bool InputPending(Context& cx) {
   EventState& state = cx.events;
   // Without a mouse the buttons read 0 and column + row stays 0, so only a key counts.
-  std::uint8_t buttons = 0, column = 0, row = 0;
+  std::uint8_t buttons = 0;
+  int column = 0, row = 0;
   ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
   bool pressed = buttons != 0 || PcCall::KeyWaiting(cx.pc);
   std::uint8_t sum = PositionSumOf(column, row);
@@ -173,7 +177,7 @@ void SaverTimer(Context& cx, std::uint16_t hundredths) {
     state.SaverDeadline = now + hundredths;
     return;
   }
-  if (static_cast<std::int32_t>(now) >= static_cast<std::int32_t>(state.SaverDeadline)) {
+  if (now >= state.SaverDeadline) {
     ScreenSaver(cx);
     state.SaverDeadline = TimeHundredths(cx) + cx.settings.IdlePeriod;
   }

@@ -10,11 +10,11 @@
 struct Context;
 
 // The pointer cell that starts the screen saver.
-constexpr std::uint8_t HotCornerColumn = 80, HotCornerRow = 1;
+constexpr int HotCornerColumn = 80, HotCornerRow = 1;
 
 // The pointer's text cell, 1-based.
 struct PointerCell {
-  std::uint8_t Column = 0, Row = 0;
+  int Column = 0, Row = 0;
 };
 
 // What one WaitEvent delivers. A key event gives the character code (Extended false) or, for keys

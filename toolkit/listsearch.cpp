@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/ascii_case.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/editline.h"
 #include "toolkit/events.h"
@@ -20,25 +22,12 @@
 namespace {
 
 bool IsWordDelimiter(char c) {
-  switch (static_cast<unsigned char>(c)) {
-    case 32:   // blank
-    case 33:   // !
-    case 34:   // "
-    case 40:   // (
-    case 41:   // )
-    case 44:   // ,
-    case 46:   // .
-    case 91:   // [
-    case 93:   // ]
-    case 196:  // ─
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view Delimiters = " !\"(),.[]\xC4";  // the last one is ─
+  return Delimiters.find(c) != std::string_view::npos;
 }
 
 char FoldLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return AsciiCase::Upper(c);
 }
 
 // FoldLetter on eight characters at once, as a search folds every line it reads: a byte is a
@@ -82,16 +71,16 @@ class Comparable {
 // The 1-based column at which the text occurs in the line, trying columns from `from` on; 0 when
 // it does not. An empty text occurs at the first column tried.
 int MatchIn(std::string_view line, std::string_view text, int from) {
-  std::size_t start = static_cast<std::size_t>(from - 1);
+  std::size_t start = CountSize(from - 1);
   if (start + text.size() > line.size()) return 0;
   std::size_t at = line.find(text, start);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+  return at == std::string_view::npos ? 0 : TextLength(line.substr(0, at)) + 1;
 }
 
 // Searches from the start line and column to the end of the list; on a hit SearchLine is the
 // line and the result its column. MatchColumn is cleared once the search leaves the line of the
 // last match without a further hit.
-int SearchFrom(Context& cx, PickList& list, std::int16_t line, int column) {
+int SearchFrom(Context& cx, PickList& list, int line, int column) {
   const ListSearchState& search = cx.listSearch;
   const bool fold = search.SearchMode == SearchModes::Always;
   const Comparable wanted(search.SearchText, fold);
@@ -108,21 +97,19 @@ int SearchFrom(Context& cx, PickList& list, std::int16_t line, int column) {
 // Makes the matching line current, scrolled so that it stands half a page above the bottom when
 // the page has to move, brings the match into view and puts the pointer on its first character.
 void ShowMatch(Context& cx, PickList& list, int column) {
-  const std::int16_t line = list.SearchLine;
+  const int line = list.SearchLine;
   const int half = list.Rows / 2;
-  list.MatchColumn = static_cast<std::int16_t>(column);
+  list.MatchColumn = column;
   list.RedrawAll = true;
   if (list.Count - half > line) {
-    MoveDownTo(cx, list, static_cast<std::int16_t>(line + half));
-    list.Current = static_cast<std::int16_t>(list.Current - half);
-    list.CurrentRow = static_cast<std::uint8_t>(list.CurrentRow - half);
+    MoveDownTo(cx, list, line + half);
+    list.Current -= half;
+    list.CurrentRow -= half;
   } else {
     MoveDownTo(cx, list, line);
   }
-  const int end = static_cast<int>(cx.listSearch.SearchText.size()) + column;
-  list.HOffset = end > list.VisibleWidth
-                     ? static_cast<std::uint8_t>(std::min(end - list.VisibleWidth, 255))
-                     : std::uint8_t{1};
+  const int end = TextLength(cx.listSearch.SearchText) + column;
+  SetHOffset(list, end > list.VisibleWidth ? std::min(end - list.VisibleWidth, 255) : 1);
   // A match longer than the view shows its end; the pointer then goes to the first column.
   const int pointerColumn = list.ListColumn + std::max(column - list.HOffset, 0);
   SetMousePos(cx, list.ListRow + list.CurrentRow - 1, pointerColumn - 1, cx.mouse.EventBlock);
@@ -170,13 +157,11 @@ void TakeWordAt(Context& cx, PickList& list) {
   // is no text under it then.
   const bool onCurrentLine = list.MouseRow == list.ListRow + list.CurrentRow;
   std::string_view line = onCurrentLine ? LineView(list, list.Current) : std::string_view();
-  std::string_view v = first - 1 < static_cast<int>(line.size())
-                           ? line.substr(static_cast<std::size_t>(first - 1), list.VisibleWidth)
-                           : std::string_view();
+  std::string_view v = ColumnsFrom(line, first, list.VisibleWidth);
   const int i = list.MouseColumn - list.ListColumn + 1;
-  // v is 1-based in the rule below: v[k] is v[k - 1] here.
-  auto at = [&](int k) { return v[static_cast<std::size_t>(k - 1)]; };
-  if (v.empty() || i < 1 || i > static_cast<int>(v.size()) || at(i) == ' ') {
+  // v is 1-based in the rule below.
+  auto at = [&](int k) { return CharAt(v, k); };
+  if (v.empty() || i < 1 || i > TextLength(v) || at(i) == ' ') {
     RequestFinder(cx, list);
   } else {
     // The word runs from just after the nearest delimiter left of the pointer to the next
@@ -185,7 +170,7 @@ void TakeWordAt(Context& cx, PickList& list) {
     do {
       --j;
     } while (j != 0 && !IsWordDelimiter(at(j)));
-    std::string_view w = v.substr(static_cast<std::size_t>(j));
+    std::string_view w = v.substr(CountSize(j));
     std::size_t k = 1;
     do {
       ++k;
@@ -208,7 +193,7 @@ void FindText(Context& cx, PickList& list) {
   if (list.MatchColumn != 0) {
     column = SearchFrom(cx, list, list.Current, list.MatchColumn + 1);
   } else {
-    column = SearchFrom(cx, list, static_cast<std::int16_t>(list.Current + 1), 1);
+    column = SearchFrom(cx, list, list.Current + 1, 1);
   }
   bool wrapped = false;
   if (column == 0 && list.Current > 0 && AskToWrap(cx)) {
@@ -230,7 +215,7 @@ void FindText(Context& cx, PickList& list) {
   ReportNotFound(cx);
   if (wrapped) {
     list.Current = list.SavedCurrent;
-    list.CurrentRow = static_cast<std::uint8_t>(list.SavedRow);
+    list.CurrentRow = list.SavedRow;
     list.Top = list.SavedTop;
     list.RedrawAll = true;
   }

@@ -11,24 +11,27 @@ constexpr std::uint16_t ResetDriver = 0, ShowPointer = 1, HidePointer = 2, Query
 // The reset's answer when a driver is installed.
 constexpr std::uint16_t DriverInstalled = 0xFFFF;
 
+// A pixel coordinate as the driver's register word takes it.
+std::uint16_t RegisterWord(int pixels) {
+  return static_cast<std::uint16_t>(pixels);
+}
+
 // Fills the block for one driver function with all arguments 0 and calls the driver.
-void CallFunction(Context& cx, MouseBlock& block, std::uint16_t function,
-                  std::uint16_t horizontal = 0, std::uint16_t vertical = 0) {
+void CallFunction(Context& cx, MouseBlock& block, std::uint16_t function, int horizontal = 0,
+                  int vertical = 0) {
   block.MouseAX = function;
   block.MouseBX = 0;
-  block.MouseCX = horizontal;
-  block.MouseDX = vertical;
+  block.MouseCX = RegisterWord(horizontal);
+  block.MouseDX = RegisterWord(vertical);
   MouseCall(cx, block);
 }
 
 std::uint8_t ButtonByte(const MouseBlock& block) {
   return static_cast<std::uint8_t>(block.MouseBX & 0xFF);
 }
-std::uint8_t TextColumn(const MouseBlock& block) {
-  return static_cast<std::uint8_t>(block.MouseCX / MousePixelsPerCell + 1);
-}
-std::uint8_t TextRow(const MouseBlock& block) {
-  return static_cast<std::uint8_t>(block.MouseDX / MousePixelsPerCell + 1);
+// The 1-based text cell of a pixel coordinate.
+int TextCell(int pixels) {
+  return pixels / MousePixelsPerCell + 1;
 }
 
 // The console's number of text rows: the mouse may start before the screen state exists.
@@ -92,24 +95,23 @@ void HideMouse(Context& cx, MouseBlock& block) {
   if (cx.mouse.MousePresent) CallFunction(cx, block, HidePointer);
 }
 
-void ReadMouse(Context& cx, std::uint8_t& buttons, std::uint8_t& column, std::uint8_t& row,
-               MouseBlock& block) {
+void ReadMouse(Context& cx, std::uint8_t& buttons, int& column, int& row, MouseBlock& block) {
   if (!cx.mouse.MousePresent) {
     buttons = 0;
     return;
   }
   CallFunction(cx, block, QueryPosition);
   buttons = ButtonByte(block);
-  column = TextColumn(block);
-  row = TextRow(block);
+  column = TextCell(block.MouseCX);
+  row = TextCell(block.MouseDX);
   TrackDoubleClick(cx, buttons);
 }
 
-void GetMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row, MouseBlock& block) {
+void GetMousePos(Context& cx, int& column, int& row, MouseBlock& block) {
   if (!cx.mouse.MousePresent) return;
   CallFunction(cx, block, QueryPosition);
-  column = TextColumn(block);
-  row = TextRow(block);
+  column = TextCell(block.MouseCX);
+  row = TextCell(block.MouseDX);
 }
 
 std::uint8_t MouseButtons(Context& cx, MouseBlock& block) {
@@ -120,8 +122,8 @@ std::uint8_t MouseButtons(Context& cx, MouseBlock& block) {
 
 void SetMousePos(Context& cx, int row, int column, MouseBlock& block) {
   if (!cx.mouse.MousePresent) return;
-  CallFunction(cx, block, MovePointer, static_cast<std::uint16_t>(column * MousePixelsPerCell + 1),
-               static_cast<std::uint16_t>(row * MousePixelsPerCell + 1));
+  CallFunction(cx, block, MovePointer, column * MousePixelsPerCell + 1,
+               row * MousePixelsPerCell + 1);
 }
 
 void MouseHome(Context& cx, MouseBlock& block) {
@@ -130,12 +132,11 @@ void MouseHome(Context& cx, MouseBlock& block) {
 
 void SetMouseRowLimit(Context& cx, MouseBlock& block) {
   if (!cx.mouse.MousePresent) return;
-  CallFunction(cx, block, VerticalRange, 0,
-               static_cast<std::uint16_t>((ConsoleRows(cx) - 1) * MousePixelsPerCell));
+  CallFunction(cx, block, VerticalRange, 0, (ConsoleRows(cx) - 1) * MousePixelsPerCell);
 }
 
-void SetMouseZone(Context&, std::uint8_t firstColumn, std::uint8_t lastColumn,
-                  std::uint8_t firstRow, std::uint8_t lastRow, MouseBlock& block) {
+void SetMouseZone(Context&, int firstColumn, int lastColumn, int firstRow, int lastRow,
+                  MouseBlock& block) {
   block.ZoneFirstColumn = firstColumn;
   block.ZoneLastColumn = lastColumn;
   block.ZoneFirstRow = firstRow;
@@ -144,21 +145,18 @@ void SetMouseZone(Context&, std::uint8_t firstColumn, std::uint8_t lastColumn,
 
 bool MouseInZone(Context& cx, MouseBlock& block) {
   if (!cx.mouse.MousePresent) return false;
-  std::uint8_t column = 0, row = 0;
+  int column = 0, row = 0;
   GetMousePos(cx, column, row, block);
   return block.ZoneFirstColumn <= column && column <= block.ZoneLastColumn &&
          block.ZoneFirstRow <= row && row <= block.ZoneLastRow;
 }
 
-bool DrawnMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row) {
+bool DrawnMousePos(Context& cx, int& column, int& row) {
   if (!cx.mouse.MousePresent) return false;
   // Function 3 answers with exactly this position once it has taken its report, so the same
   // conversion gives the same cell.
-  MouseBlock drawn;
-  drawn.MouseCX = static_cast<std::uint16_t>(cx.pc.mouse.X());
-  drawn.MouseDX = static_cast<std::uint16_t>(cx.pc.mouse.Y());
-  column = TextColumn(drawn);
-  row = TextRow(drawn);
+  column = TextCell(cx.pc.mouse.X());
+  row = TextCell(cx.pc.mouse.Y());
   return true;
 }
 

@@ -27,10 +27,9 @@ void ShowMouse(Context& cx, MouseBlock& block);
 void HideMouse(Context& cx, MouseBlock& block);
 // Button byte, text column and row; runs the double-click tracker. Without a driver buttons := 0
 // and the position is left untouched.
-void ReadMouse(Context& cx, std::uint8_t& buttons, std::uint8_t& column, std::uint8_t& row,
-               MouseBlock& block);
+void ReadMouse(Context& cx, std::uint8_t& buttons, int& column, int& row, MouseBlock& block);
 // Text column and row (untouched without a driver).
-void GetMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row, MouseBlock& block);
+void GetMousePos(Context& cx, int& column, int& row, MouseBlock& block);
 // The button byte, 0 without a driver.
 std::uint8_t MouseButtons(Context& cx, MouseBlock& block);
 // Row and column count from 0 here: a following GetMousePos reports column + 1, row + 1.
@@ -40,14 +39,14 @@ void MouseHome(Context& cx, MouseBlock& block);
 // Vertical range 0 .. (rows - 1) * 8 for the console's current number of rows.
 void SetMouseRowLimit(Context& cx, MouseBlock& block);
 // Stores the zone in the block, with or without a driver.
-void SetMouseZone(Context& cx, std::uint8_t firstColumn, std::uint8_t lastColumn,
-                  std::uint8_t firstRow, std::uint8_t lastRow, MouseBlock& block);
+void SetMouseZone(Context& cx, int firstColumn, int lastColumn, int firstRow, int lastRow,
+                  MouseBlock& block);
 // True when the pointer lies in the block's zone; false without a driver.
 bool MouseInZone(Context& cx, MouseBlock& block);
 // The cell on which the driver draws the pointer now, in the text coordinates of GetMousePos;
 // false without a driver. Unlike function 3 it takes no queued report and never waits for input,
 // so that the screen writers can test for the pointer without stealing the event wait's input.
-bool DrawnMousePos(Context& cx, std::uint8_t& column, std::uint8_t& row);
+bool DrawnMousePos(Context& cx, int& column, int& row);
 
 // The module's start-up: InitMouse on the start-up block, then HideMouse, so that the pointer
 // starts hidden until the program has drawn its first screen.

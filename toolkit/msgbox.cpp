@@ -4,6 +4,7 @@
 
 #include "toolkit/buttons.h"
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr std::uint8_t EnterKey = 13, EscKey = 27;
 constexpr FrameStyle BlockFrame = 3, DoubleFrame = 2, SingleFrame = 1;
 // The widest text-entry field that fits on the screen with its frame and shadow.
-constexpr std::uint8_t WidestField = 70;
+constexpr int WidestField = 70;
 
 // Rows below the 25-row places on a taller screen.
 int TallOffset(Context& cx) {
@@ -30,8 +31,8 @@ constexpr int BoxInnerLeft = 11, BoxInnerWidth = 60, NoticeInnerLeft = 16, Notic
 // line of the full width starts at the first inner column.
 void WriteInside(Context& cx, int row, std::string_view line, int innerLeft, int innerWidth) {
   if (line.empty()) return;
-  line = line.substr(0, static_cast<std::size_t>(innerWidth));
-  int column = 40 - static_cast<int>(line.size() / 2);
+  line = LeadingColumns(line, innerWidth);
+  int column = 40 - TextLength(line) / 2;
   WriteText(cx, column < innerLeft ? innerLeft : column, row, line);
 }
 
@@ -45,8 +46,7 @@ bool PointerDownOutside(Context& cx, MessageBox& m, bool pressed) {
          !MouseInZone(cx, m.Mouse);
 }
 
-void AddMessageButtons(Context& cx, MessageBox& m, int row) {
-  auto y = static_cast<std::uint8_t>(row);
+void AddMessageButtons(Context& cx, MessageBox& m, int y) {
   if (m.IsQuestion && m.HasOther) {
     SetButtonOrigin(cx, m, 23, y, true);
     AddButton(cx, m, FirstButtonId, 0, 10, m.FirstLabel);
@@ -94,10 +94,10 @@ void RunMessageBox(Context& cx, MessageBox& m, std::string_view line1, std::stri
                      c.MessageBg);
     SetWindowColours(c, c.MessageFg, c.MessageBg);
   }
-  auto top = static_cast<std::uint8_t>(d + 7);
+  const int top = d + 7;
   OpenWindow(cx, m, 10, top, 60, 8, BlockFrame, true);
   DrawWindowWithArea(cx, m, 10, top, 60, 8, BlockFrame, true);
-  DrawSeparator(cx, m, 10, static_cast<std::uint8_t>(d + 13), 60, BlockFrame);
+  DrawSeparator(cx, m, 10, d + 13, 60, BlockFrame);
   AddMessageButtons(cx, m, d + 14);
 
   WriteLineCentred(cx, d + 8, options.ExtraTopLine);
@@ -186,7 +186,7 @@ void ShowNotice(Context& cx, Window& w, std::string_view text) {
   SetTitleColours(w.Colours, w.Colours.DialogFg, w.Colours.DialogBg);
   w.Shadow = true;
   SetWindowColours(w.Colours, w.Colours.MessageFg, w.Colours.MessageBg);
-  OpenWindow(cx, w, 15, static_cast<std::uint8_t>(d + 9), 50, 3, BlockFrame, true);
+  OpenWindow(cx, w, 15, d + 9, 50, 3, BlockFrame, true);
   WriteInside(cx, d + 11, text, NoticeInnerLeft, NoticeInnerWidth);
 }
 
@@ -222,7 +222,6 @@ struct EntryField {
 // Opens the dialog window at (left, top) with its title and, inside it, the field's frame.
 EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, int left, int width,
                            int widest) {
-  auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
   EntryField field;
   field.Width = t.FieldWidth < 1 ? 1 : t.FieldWidth > widest ? widest : t.FieldWidth;
   field.Column = 40 - field.Width / 2;
@@ -231,20 +230,17 @@ EntryField OpenEntryWindow(Context& cx, TextEntry& t, std::string_view title, in
   SetWindowColours(c, c.DialogFg, c.DialogBg);
   SetTitleColours(c, c.DialogFg, c.DialogBg);
   SetTitle(t, title);
-  OpenWindow(cx, t, byte(left), byte(t.DialogTop), byte(width), 6, DoubleFrame, true);
+  OpenWindow(cx, t, left, t.DialogTop, width, 6, DoubleFrame, true);
   // The dialog's frame: a click inside it is the dialog's own, not one away from it.
-  SetMouseZone(cx, byte(left), byte(left + width + 1), byte(t.DialogTop), byte(t.DialogTop + 7),
-               t.Mouse);
+  SetMouseZone(cx, left, left + width + 1, t.DialogTop, t.DialogTop + 7, t.Mouse);
   SetTitle(t, "");
   SetShadow(t, false);
-  DrawWindow(cx, t, byte(field.Column), byte(field.Row - 1), byte(field.Width), 1, SingleFrame,
-             true);
+  DrawWindow(cx, t, field.Column, field.Row - 1, field.Width, 1, SingleFrame, true);
   return field;
 }
 
 std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, EditText& local,
                           ButtonResult& result) {
-  auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
   EditLine e;
   InitEditLine(cx, e);
   e.LimitToWidth = t.LimitInput;
@@ -259,7 +255,7 @@ std::uint8_t RunEntryLoop(Context& cx, TextEntry& t, const EntryField& field, Ed
     ShowHelpLine(cx, t, t.Focus >= 1 && t.Focus <= t.Help.size() ? t.Help[t.Focus - 1].view() : "");
     bool extended = false;
     if (fieldActive) {
-      RunEditLine(cx, e, local, byte(field.Column), byte(field.Row), byte(field.Width), key);
+      RunEditLine(cx, e, local, field.Column, field.Row, field.Width, key);
       extended = e.LastExtended;
     } else {
       const DeliveredEvent event = WaitEvent(cx);
@@ -315,7 +311,7 @@ std::uint8_t RunEntryDialog(Context& cx, TextEntry& t, const EntryDialog& d, Edi
   InitButtonBar(cx, t);
   t.ColumnGap = d.ColumnGap;
   t.FieldCount = 1;
-  SetButtonOrigin(cx, t, d.ButtonsLeft, static_cast<std::uint8_t>(t.DialogTop + 5), true);
+  SetButtonOrigin(cx, t, d.ButtonsLeft, t.DialogTop + 5, true);
   for (const EntryButton& button : d.Buttons)
     AddButton(cx, t, button.Id, 0, d.ButtonWidth, button.Label);
   const std::uint8_t key = RunEntryLoop(cx, t, field, text, result);
@@ -344,8 +340,7 @@ void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled) {
   if (key == EnterKey) text = local;
 }
 
-void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,
-             bool& cancelled) {
+void AskText(Context& cx, EditText& text, std::string_view prompt, int width, bool& cancelled) {
   TextEntry t;
   InitTextEntry(cx, t);
   t.Prompt = prompt;

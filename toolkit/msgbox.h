@@ -30,7 +30,7 @@ struct TextEntry : ButtonBar {
   std::array<ShortText<80>, 4> Help;  // help-line texts for focus positions 1 to 4
   ShortText<255> Prompt;              // the dialog's title
   bool LimitInput = true;             // the edit line's LimitToWidth
-  std::uint8_t FieldWidth = 255;      // visible width of the edit field; at most 70 are shown
+  int FieldWidth = 255;               // visible width of the edit field; at most 70 are shown
 };
 
 // What one box shows besides its lines; nothing of it outlives the box. An alert for whichever box
@@ -72,8 +72,7 @@ void CloseNotice(Context& cx, Window& w);
 void InitTextEntry(Context& cx, TextEntry& t);
 // The text changes only when the user accepts; cancelled tells whether the user cancelled.
 void RunTextEntry(Context& cx, TextEntry& t, EditText& text, bool& cancelled);
-void AskText(Context& cx, EditText& text, std::string_view prompt, std::uint8_t width,
-             bool& cancelled);
+void AskText(Context& cx, EditText& text, std::string_view prompt, int width, bool& cancelled);
 
 // The build the text entry shares with the finder: the help line, the window at Left with its
 // title and the field (at most Widest wide) centred under the top frame, the buttons in a row from
@@ -86,7 +85,7 @@ struct EntryButton {
 struct EntryDialog {
   std::string_view Title;
   int Left = 20, Width = 40, Widest = 40;
-  std::uint8_t ColumnGap = 3, ButtonsLeft = 22, ButtonWidth = 10;
+  int ColumnGap = 3, ButtonsLeft = 22, ButtonWidth = 10;
   std::span<const EntryButton> Buttons;
 };
 // Gives the last key and the bar's result for it; text holds what was edited, taken or not.

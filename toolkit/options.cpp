@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -17,7 +18,7 @@ using DisplayLine = ShortText<35>;
 
 constexpr std::uint8_t EnterKey = 13, SpaceKey = 32, TabKey = 9, ShiftTabKey = 15;
 constexpr FrameStyle SingleLine = 1;
-constexpr std::size_t MarkerWidth = 5;
+constexpr int MarkerWidth = 5;
 
 DisplayLine DisplayLineOf(const OptionGroup& group, const OptionItem& item) {
   const bool on = item.State == 1;
@@ -38,9 +39,8 @@ void DrawFrame(Context& cx, OptionGroup& group) {
   ApplyColourScheme(cx, group.Colours);
   SetTitleColours(frame.Colours, group.Colours.DialogFg, group.Colours.DialogBg);
   SetWindowColours(frame.Colours, group.Colours.DialogFg, group.Colours.DialogBg);
-  DrawWindowWithArea(cx, frame, static_cast<std::uint8_t>(group.ListColumn - 1), group.ListRow,
-                     static_cast<std::uint8_t>(group.ColumnWidth - 2), group.Rows, SingleLine,
-                     false);
+  DrawWindowWithArea(cx, frame, group.ListColumn - 1, group.ListRow, group.ColumnWidth - 2,
+                     group.Rows, SingleLine, false);
 }
 
 bool LastEventWasMouse(Context& cx) {
@@ -49,7 +49,7 @@ bool LastEventWasMouse(Context& cx) {
 
 void Toggle(OptionGroup& group) {
   if (group.ItemCount == 0) return;
-  const auto current = static_cast<std::size_t>(group.Current);
+  const std::size_t current = CountSize(group.Current);
   if (group.IsRadio) {
     for (OptionItem& item : group.Items) item.State = 0;
     group.Items[current].State = 1;
@@ -80,10 +80,10 @@ void AddOption(Context&, OptionGroup& group, std::string_view text, std::uint8_t
   item.Text = text;
   item.State = state;
   ++group.ItemCount;
-  const std::size_t width = item.Text.size() + MarkerWidth + 1;
+  const int width = TextLength(item.Text) + MarkerWidth + 1;
   if (width > group.LineWidth) {
-    group.LineWidth = static_cast<std::uint8_t>(width);
-    group.ColumnWidth = static_cast<std::uint8_t>(width + 2);
+    group.LineWidth = static_cast<std::uint16_t>(width);
+    group.ColumnWidth = width + 2;
   }
 }
 

@@ -5,6 +5,11 @@ namespace {
 constexpr std::uint8_t VideoBiosInt = 0x10, KeyboardInt = 0x16, DosInt = 0x21, MultiplexInt = 0x2F,
                        MouseInt = 0x33;
 
+// A value as the register word it is passed in: the low 16 bits.
+std::uint16_t RegisterWord(std::int64_t value) {
+  return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+
 }  // namespace
 
 namespace PcCall {
@@ -72,22 +77,22 @@ std::uint32_t HundredthsSinceMidnight(Pc& pc) {
   return (hours * 60 + minutes) * 6000 + seconds * 100 + hundredths;
 }
 
-std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive) {
-  return CallInterrupt(pc, DosInt, 0x4408, drive).al();
+std::uint8_t IoctlRemovable(Pc& pc, int drive) {
+  return CallInterrupt(pc, DosInt, 0x4408, RegisterWord(drive)).al();
 }
 
-std::uint8_t IoctlDriveMap(Pc& pc, std::uint8_t drive) {
-  return CallInterrupt(pc, DosInt, 0x440E, drive).al();
+std::uint8_t IoctlDriveMap(Pc& pc, int drive) {
+  return CallInterrupt(pc, DosInt, 0x440E, RegisterWord(drive)).al();
 }
 
-bool IsCdromDrive(Pc& pc, std::uint16_t drive) {
-  Registers r = CallInterrupt(pc, MultiplexInt, 0x150B, 0, drive);
+bool IsCdromDrive(Pc& pc, int drive) {
+  Registers r = CallInterrupt(pc, MultiplexInt, 0x150B, 0, RegisterWord(drive));
   return r.bx == 0xADAD && r.ax != 0;
 }
 
 void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds) {
-  CallInterrupt(pc, MultiplexInt, 0x1680, 0, static_cast<std::uint16_t>(milliseconds >> 16),
-                static_cast<std::uint16_t>(milliseconds & 0xFFFF));
+  CallInterrupt(pc, MultiplexInt, 0x1680, 0, RegisterWord(milliseconds >> 16),
+                RegisterWord(milliseconds));
 }
 
 MouseWords CallMouse(Pc& pc, MouseWords arguments) {

@@ -55,12 +55,12 @@ TimeOfDay GetTime(Pc& pc);  // 2Ch
 std::uint32_t HundredthsSinceMidnight(Pc& pc);
 // IOCTL 4408h (removable media) and 440Eh (logical drive map) for drive (1 = A:): AL of the
 // answer, read whether or not DOS set the carry, so that an error number stands for the answer.
-std::uint8_t IoctlRemovable(Pc& pc, std::uint8_t drive);
-std::uint8_t IoctlDriveMap(Pc& pc, std::uint8_t drive);
+std::uint8_t IoctlRemovable(Pc& pc, int drive);
+std::uint8_t IoctlDriveMap(Pc& pc, int drive);
 
 // Multiplex (int 2Fh).
 // 150Bh: the drive (0 = A:) is one of the CD-ROM extensions'.
-bool IsCdromDrive(Pc& pc, std::uint16_t drive);
+bool IsCdromDrive(Pc& pc, int drive);
 // 1680h, release the time slice: nothing to do until input arrives or milliseconds have passed
 // (CX:DX; FFFFFFFFh: until input only).
 void ReleaseTimeSlice(Pc& pc, std::uint32_t milliseconds);

@@ -9,6 +9,7 @@
 
 #include "platform/core/pc_keys.h"
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/events.h"
 #include "toolkit/mouse.h"
@@ -30,25 +31,13 @@ constexpr std::uint8_t Up = 72, Down = 80, PgUp = 73, PgDn = 81, Home = 71, End 
                        ShiftF7 = 90, WheelUp = Scan::WheelUp, WheelDown = Scan::WheelDown;
 }  // namespace ScanKeys
 
-constexpr char Cp(unsigned code) {
-  return static_cast<char>(code);
-}
-constexpr char UpArrow = Cp(24), DownArrow = Cp(25), LeftArrow = Cp(27), RightArrow = Cp(26),
-               PageMark = Cp(7), Thumb = Cp(176), BarLine = Cp(179);
+constexpr char UpArrow = Glyph(24), DownArrow = Glyph(25), LeftArrow = Glyph(27),
+               RightArrow = Glyph(26), PageMark = Glyph(7), Thumb = Glyph(176), BarLine = Glyph(179);
 
 // Characters a letter jump looks past at the start of a line: blank, "[" and the tree lines.
 bool SkippedByLetterJump(char c) {
-  switch (static_cast<unsigned char>(c)) {
-    case 32:
-    case 91:
-    case 179:
-    case 192:
-    case 195:
-    case 196:
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view Skipped = " [\xB3\xC0\xC3\xC4";  // blank, [, │ └ ├ ─
+  return Skipped.find(c) != std::string_view::npos;
 }
 
 int FirstColumn(const PickList& list) {
@@ -69,16 +58,14 @@ Text Padded(std::string_view text, int width) {
       "                                                                                          ");
   static_assert(Blanks.size() >= Text::Capacity);
   Text padded = text;
-  if (static_cast<int>(padded.size()) < width)
-    padded += Blanks.substr(0, static_cast<std::size_t>(width) - padded.size());
+  const int length = TextLength(padded);
+  if (length < width) padded += LeadingColumns(Blanks, width - length);
   return padded;
 }
 
 // The characters of text from column `first` on, at most `count` of them.
 Text Slice(std::string_view text, int first, int count) {
-  std::size_t start = static_cast<std::size_t>(first - 1);
-  if (start >= text.size() || count <= 0) return Text();
-  return Text(text.substr(start, static_cast<std::size_t>(count)));
+  return Text(ColumnsFrom(text, first, count));
 }
 
 // A line as the bar shows it, and as it is put back when the bar leaves it: with horizontal
@@ -92,7 +79,7 @@ Text BarForm(const PickList& list, std::string_view text) {
 // padded, so that no character of an earlier view stays behind.
 Text RowForm(const PickList& list, std::string_view text) {
   Text padded = Padded(text, list.LineWidth);
-  if (!list.HScroll || padded.size() < list.VisibleWidth) return padded;
+  if (!list.HScroll || TextLength(padded) < list.VisibleWidth) return padded;
   return Padded(Slice(padded, FirstColumn(list), list.VisibleWidth), list.VisibleWidth);
 }
 
@@ -103,10 +90,10 @@ void WriteLine(Context& cx, const PickList& list, int row, std::string_view text
 }
 
 void ComputeGeometry(PickList& list) {
-  list.FrameLeft = static_cast<std::uint8_t>(list.ListColumn - 1);
-  list.FrameRight = static_cast<std::uint8_t>(list.ListColumn + list.ColumnWidth - 2);
+  list.FrameLeft = list.ListColumn - 1;
+  list.FrameRight = list.ListColumn + list.ColumnWidth - 2;
   list.FrameTop = list.ListRow;
-  list.FrameBottom = static_cast<std::uint8_t>(list.ListRow + list.Rows + 1);
+  list.FrameBottom = list.ListRow + list.Rows + 1;
 }
 
 // A run may start with a position that no longer fits: fewer lines than the last run had, or a
@@ -119,35 +106,32 @@ void KeepPositionInList(PickList& list) {
     list.CurrentRow = 1;
     return;
   }
-  list.Current =
-      std::clamp<std::int16_t>(list.Current, 0, static_cast<std::int16_t>(list.Count - 1));
-  int row = std::clamp<int>(list.CurrentRow, 1, list.Rows);
-  row = std::min(row, list.Current + 1);
-  list.CurrentRow = static_cast<std::uint8_t>(row);
-  list.Top = static_cast<std::int16_t>(list.Current - row + 1);
+  list.Current = std::clamp(list.Current, 0, list.Count - 1);
+  list.CurrentRow = std::min(std::clamp(list.CurrentRow, 1, list.Rows), list.Current + 1);
+  list.Top = list.Current - list.CurrentRow + 1;
 }
 
 void DrawAllRows(Context& cx, PickList& list) {
   const ColourSet& c = list.Colours;
-  int n = std::min<int>(list.Rows, list.Count - list.Top);
+  int n = std::min(list.Rows, list.Count - list.Top);
   if (n <= 0) return;
-  std::size_t lastLength = 0;
+  int lastLength = 0;
   for (int i = 1; i <= n; ++i) {
-    Text text = RowForm(list, PickLineText(cx, list, static_cast<std::int16_t>(list.Top + i - 1)));
+    Text text = RowForm(list, PickLineText(cx, list, list.Top + i - 1));
     WriteLine(cx, list, i, text, c.ListFg, c.ListBg);
-    lastLength = text.size();
+    lastLength = TextLength(text);
   }
-  Text blanks = Padded("", static_cast<int>(lastLength));
+  Text blanks = Padded("", lastLength);
   for (int i = n + 1; i <= list.Rows; ++i) WriteLine(cx, list, i, blanks, c.ListFg, c.ListBg);
 }
 
 void MeasureScrollBar(PickList& list) {
   list.LastThumbCell = 255;
-  list.ScrollCells = static_cast<std::int16_t>(list.Rows - 4);
+  list.ScrollCells = list.Rows - 4;
   // Four rows leave no room for a thumb; the page marks are left off too, as in smaller lists.
   list.ScrollBarOn = list.Rows > 4;
   if (list.ScrollCells > 0) {
-    list.LinesPerCell = static_cast<std::int16_t>(list.Count / list.ScrollCells + 1);
+    list.LinesPerCell = list.Count / list.ScrollCells + 1;
   }
   list.LastCount = list.Count;
 }
@@ -192,23 +176,23 @@ void DrawScrollBar(Context& cx, PickList& list) {
     if (list.LastThumbCell != 255 && list.LastThumbCell != cell) {
       PutBarCell(cx, x, list.FrameTop + 3 + list.LastThumbCell, BarLine, passive, bg);
     }
-    list.LastThumbCell = static_cast<std::uint8_t>(cell);
+    list.LastThumbCell = cell;
   }
   SetColours(cx, c.ListFg, c.ListBg);
 }
 
 void PageDown(Context& cx, PickList& list) {
   if (list.Current + list.Rows < list.Count) {
-    MoveDownTo(cx, list, static_cast<std::int16_t>(list.Current + list.Rows));
+    MoveDownTo(cx, list, list.Current + list.Rows);
   } else {
-    MoveDownTo(cx, list, static_cast<std::int16_t>(list.Count - 1));
+    MoveDownTo(cx, list, list.Count - 1);
   }
 }
 
 // Up by a page when more than `more` lines lie above, else to the first line.
 void PageUp(Context& cx, PickList& list, int more) {
   if (list.Current > more) {
-    MoveUpTo(cx, list, static_cast<std::int16_t>(list.Current - list.Rows));
+    MoveUpTo(cx, list, list.Current - list.Rows);
   } else if (list.Current >= 1) {
     MoveUpTo(cx, list, 0);
   }
@@ -218,19 +202,19 @@ void JumpToLetter(Context& cx, PickList& list, char typed) {
   const char letter = UpperCase(std::string_view(&typed, 1))[0];
   // The lines as they stand rather than copies: a letter that no line starts with looks at
   // every line.
-  auto matches = [&](std::int16_t index) {
+  auto matches = [&](int index) {
     const std::string_view line = LineView(list, index);
     if (line.empty()) return false;
     std::size_t i = 0;
     while (i + 1 < line.size() && SkippedByLetterJump(line[i])) ++i;
     return line[i] == letter;
   };
-  std::int16_t hit = -1;
+  int hit = -1;
   for (int index = list.Current + 1; index < list.Count && hit < 0; ++index) {
-    if (matches(static_cast<std::int16_t>(index))) hit = static_cast<std::int16_t>(index);
+    if (matches(index)) hit = index;
   }
   for (int index = 0; index < list.Count && hit < 0; ++index) {
-    if (matches(static_cast<std::int16_t>(index))) hit = static_cast<std::int16_t>(index);
+    if (matches(index)) hit = index;
   }
   if (hit < 0) return;
   list.Top = 0;
@@ -250,7 +234,7 @@ void HandleCharacter(Context& cx, PickList& list) {
     if (list.ExitOnKey) {
       list.ExitRequested = true;
     } else {
-      JumpToLetter(cx, list, static_cast<char>(list.Key));
+      JumpToLetter(cx, list, Glyph(list.Key));
     }
   }
 }
@@ -284,7 +268,7 @@ void HandleScanCode(Context& cx, PickList& list) {
       }
       break;
     case End:
-      MoveDownTo(cx, list, static_cast<std::int16_t>(list.Count - 1));
+      MoveDownTo(cx, list, list.Count - 1);
       break;
     case Left:
       if (list.HScroll) {
@@ -296,9 +280,7 @@ void HandleScanCode(Context& cx, PickList& list) {
       break;
     case Right:
       if (list.HScroll) {
-        if (FirstColumn(list) < LastHOffset(list)) {
-          list.HOffset = static_cast<std::uint8_t>(FirstColumn(list) + 1);
-        }
+        if (FirstColumn(list) < LastHOffset(list)) SetHOffset(list, FirstColumn(list) + 1);
         list.RedrawAll = true;
       } else {
         PageDown(cx, list);
@@ -310,9 +292,7 @@ void HandleScanCode(Context& cx, PickList& list) {
       list.RedrawAll = true;
       break;
     case CtrlRight:
-      if (list.LineWidth > list.VisibleWidth) {
-        list.HOffset = static_cast<std::uint8_t>(LastHOffset(list));
-      }
+      if (list.LineWidth > list.VisibleWidth) SetHOffset(list, LastHOffset(list));
       cx.events.InputEvent.CtrlDown = false;
       list.RedrawAll = true;
       break;
@@ -366,8 +346,8 @@ void ClickRightFrame(Context& cx, PickList& list, int row) {
 void ClickInList(Context& cx, PickList& list, int row, bool doubleClick, std::uint8_t buttons) {
   const int target = list.Top + (row - list.ListRow) - 1;
   if (target < list.Count) {
-    if (target > list.Current) MoveDownTo(cx, list, static_cast<std::int16_t>(target));
-    if (target < list.Current) MoveUpTo(cx, list, static_cast<std::int16_t>(target));
+    if (target > list.Current) MoveDownTo(cx, list, target);
+    if (target < list.Current) MoveUpTo(cx, list, target);
     if (doubleClick && buttons == LeftButton) {
       list.Key = Keys::Enter;
       list.Extended = true;
@@ -440,31 +420,20 @@ void InitPickList(Context& cx, PickList& list) {
 }
 
 void ResetPickList(Context&, PickList& list) {
-  const PickList fresh;
-  list.MatchColumn = fresh.MatchColumn;
-  list.SearchRequest = fresh.SearchRequest;
-  list.DisplayOnly = fresh.DisplayOnly;
-  list.ExitOnKey = fresh.ExitOnKey;
-  list.Result = fresh.Result;
-  list.LastCount = fresh.LastCount;
-  list.HArrows = fresh.HArrows;
-  list.Top = fresh.Top;
-  list.Current = fresh.Current;
-  list.CurrentRow = fresh.CurrentRow;
-  list.Rows = fresh.Rows;
-  list.ColumnWidth = fresh.ColumnWidth;
-  list.SavedCurrent = fresh.SavedCurrent;
-  list.SavedRow = fresh.SavedRow;
-  list.SavedTop = fresh.SavedTop;
+  PickListRun& run = list;
+  run = PickListRun{};
 }
 
-std::string_view LineView(const PickList& list, std::int16_t index) {
-  if (index < 0 || index >= list.Count || static_cast<std::size_t>(index) >= list.Lines.size())
-    return {};
-  return list.Lines[static_cast<std::size_t>(index)].substr(0, Text::Capacity);
+void SetHOffset(PickList& list, int column) {
+  list.HOffset = static_cast<std::uint8_t>(column);
 }
 
-ShortText<255> PickLineText(Context&, PickList& list, std::int16_t index) {
+std::string_view LineView(const PickList& list, int index) {
+  if (index < 0 || index >= list.Count || CountSize(index) >= list.Lines.size()) return {};
+  return list.Lines[CountSize(index)].substr(0, Text::Capacity);
+}
+
+ShortText<255> PickLineText(Context&, PickList& list, int index) {
   return Text(LineView(list, index));
 }
 
@@ -490,13 +459,13 @@ void StepUp(Context&, PickList& list) {
   }
 }
 
-void MoveDownTo(Context& cx, PickList& list, std::int16_t target) {
-  target = std::min<std::int16_t>(target, static_cast<std::int16_t>(list.Count - 1));
+void MoveDownTo(Context& cx, PickList& list, int target) {
+  target = std::min(target, list.Count - 1);
   while (list.Current < target) StepDown(cx, list);
 }
 
-void MoveUpTo(Context& cx, PickList& list, std::int16_t target) {
-  target = std::max<std::int16_t>(target, 0);
+void MoveUpTo(Context& cx, PickList& list, int target) {
+  target = std::max(target, 0);
   while (list.Current > target) StepUp(cx, list);
 }
 
@@ -516,7 +485,7 @@ void RunSearchRequest(Context& cx, PickList& list) {
 void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, std::uint8_t& key) {
   constexpr std::size_t MostLines = std::numeric_limits<std::int16_t>::max();
   list.Lines = lines.first(std::min(lines.size(), MostLines));
-  list.Count = static_cast<std::int16_t>(list.Lines.size());
+  list.Count = static_cast<int>(list.Lines.size());
   list.ExitRequested = false;
   std::int16_t repeatDelay = 0;
   KeepPositionInList(list);

@@ -26,61 +26,67 @@ struct PickListSearch {
   void (*AskFirst)(Context& cx, PickList& list) = nullptr;  // F7: the finder is to ask first
 };
 
-struct PickList {
+// What ResetPickList starts afresh: the page's size and the place in it, the modes of a run,
+// the search's position and the result. A list begins with it, so that these are its own fields.
+struct PickListRun {
+  int Top = 0;           // index of the line on the first row
+  int Current = 0;       // index of the current line
+  int CurrentRow = 1;    // row of the current line within the page, 1..Rows
+  int Rows = 8;          // text rows of the page
+  int ColumnWidth = 14;  // outer width of the framed column: text width + 2
+  int MatchColumn = 0;   // column of the last search match on the current line; 0 = none
+  int SavedCurrent = 0, SavedRow = 1, SavedTop = 0;  // position before a search wrapped
+  std::uint8_t SearchRequest = 0;  // 0 none, 1 word taken with the mouse, 2 continue, 3 ask first
+  int LastCount = 0;               // line count the scroll bar was measured for; 0 = never
+  ShortText<255> Result;
+  bool DisplayOnly = false;  // draw once and return without waiting for input
+  bool ExitOnKey = false;    // printable keys and F1-F10 end the run
+  bool HArrows = false;      // horizontal scroll marks on the bottom frame row
+};
+
+struct PickList : PickListRun {
   ColourSet Colours;
   // Lines are padded with blanks to this width when drawn. Wider than a byte: a viewer sets it
   // one beyond its longest line, 256 for a line of 255 characters.
   std::uint16_t LineWidth = 20;
-  std::uint8_t HOffset = 0;       // first visible text column with HScroll; 0 shows like 1
-  std::uint8_t VisibleWidth = 0;  // text columns shown with HScroll
+  std::uint8_t HOffset = 0;  // first visible text column with HScroll; 0 shows like 1
+  int VisibleWidth = 0;      // text columns shown with HScroll
   bool HScroll = false;
-  std::int16_t MatchColumn = 0;   // column of the last search match on the current line; 0 = none
-  std::int16_t Top = 0;           // index of the line on the first row
-  std::int16_t Current = 0;       // index of the current line
-  std::uint8_t ColumnWidth = 14;  // outer width of the framed column: text width + 2
-  std::uint8_t CurrentRow = 1;    // row of the current line within the page, 1..Rows
-  std::uint8_t Rows = 8;          // text rows of the page
-  std::int16_t SavedCurrent = 0, SavedRow = 1, SavedTop = 0;  // position before a search wrapped
   bool ExitRequested = false;
-  std::uint8_t SearchRequest = 0;  // 0 none, 1 word taken with the mouse, 2 continue, 3 ask first
   std::uint8_t Key = 0;            // key code of the last event; 0 for a mouse event
-  std::uint8_t MouseColumn = 0, MouseRow = 0;
+  int MouseColumn = 0, MouseRow = 0;
   bool Extended = false;  // Key is a scan code
-  std::uint8_t FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;
-  std::int16_t LinesPerCell = 0;   // scroll-bar scale
-  std::int16_t ScrollCells = 0;    // thumb positions
+  int FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;
+  int LinesPerCell = 0;            // scroll-bar scale
+  int ScrollCells = 0;             // thumb positions
   bool ScrollBarOn = false;        // page marks and thumb are drawn
-  std::int16_t LastCount = 0;      // line count the scroll bar was measured for; 0 = never
   std::span<const LineRef> Lines;  // the lines of the run
-  ShortText<255> Result;
   bool RedrawAll = false;
-  bool DisplayOnly = false;  // draw once and return without waiting for input
-  bool ExitOnKey = false;    // printable keys and F1-F10 end the run
   ShortText<255> PreviousText;
-  std::uint8_t PreviousRow = 1;
-  std::uint8_t ListColumn = 0;  // screen column of the first text column
-  std::uint8_t ListRow = 0;     // screen row of the frame's top line
-  std::int16_t SearchLine = 0;
-  std::int16_t Count = 0;
-  bool HArrows = false;              // horizontal scroll marks on the bottom frame row
-  std::uint8_t LastThumbCell = 255;  // 255 = none drawn
+  int PreviousRow = 1;
+  int ListColumn = 0;  // screen column of the first text column
+  int ListRow = 0;     // screen row of the frame's top line
+  int SearchLine = 0;
+  int Count = 0;
+  int LastThumbCell = 255;  // 255 = none drawn
   Window Frame;
   PickListSearch Search;  // the text search, where the list's owner gives it one
 };
 
 // Colours from the current scheme; LineWidth 20, HOffset 0, VisibleWidth 0, HScroll off.
 void InitPickList(Context& cx, PickList& list);
-// Back to the first line with the default layout, no search state and no result.
+// Back to the first line with the default layout, no search state and no result: the
+// PickListRun part of the list afresh.
 void ResetPickList(Context& cx, PickList& list);
 // Shows the lines (at most 32767) and lets the user work in them until the run ends; continues
 // from the position the previous run left. key gets the last key code, or 0 after a mouse event
 // that was no double click; DisplayOnly leaves it.
 void RunPickList(Context& cx, PickList& list, std::span<const LineRef> lines, std::uint8_t& key);
 // A copy of line index, at most 255 characters; empty for an index outside the list.
-ShortText<255> PickLineText(Context& cx, PickList& list, std::int16_t index);
+ShortText<255> PickLineText(Context& cx, PickList& list, int index);
 
 // Line index as the list reads it, cut to 255 characters, without a copy; empty outside the list.
-std::string_view LineView(const PickList& list, std::int16_t index);
+std::string_view LineView(const PickList& list, int index);
 
 // The step rule through which every vertical movement goes: one line down or up, scrolling the
 // page a line only when the bar would leave it.
@@ -88,5 +94,7 @@ void StepDown(Context& cx, PickList& list);
 void StepUp(Context& cx, PickList& list);
 // Steps until Current is the target; downwards never beyond the last line, upwards never
 // before the first.
-void MoveDownTo(Context& cx, PickList& list, std::int16_t target);
-void MoveUpTo(Context& cx, PickList& list, std::int16_t target);
+void MoveDownTo(Context& cx, PickList& list, int target);
+void MoveUpTo(Context& cx, PickList& list, int target);
+// HOffset := column, kept in the record's byte as the program keeps it (a column past 255 wraps).
+void SetHOffset(PickList& list, int column);

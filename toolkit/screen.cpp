@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pc/pc.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
@@ -16,7 +17,7 @@ constexpr std::size_t LongestText = 255;
 void Store(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
   std::size_t address = CellAddress(cx, column, row);
   for (char c : text.substr(0, LongestText)) {
-    cx.pc.video.Poke(address, static_cast<std::uint8_t>(c));
+    cx.pc.video.Poke(address, CharacterByte(c));
     cx.pc.video.Poke(address + 1, attribute);
     address += 2;
   }
@@ -28,20 +29,19 @@ int Span(int first, int last) {
 }
 
 std::size_t CellBytes(const SavedArea& area) {
-  return static_cast<std::size_t>(Span(area.FirstColumn, area.LastColumn)) *
-         static_cast<std::size_t>(Span(area.FirstRow, area.LastRow)) * 2;
+  return CountSize(Span(area.FirstColumn, area.LastColumn)) *
+         CountSize(Span(area.FirstRow, area.LastRow)) * 2;
 }
 
 // Visits the area's screen bytes row by row, each with its place in Cells. Saving and restoring
 // both take the extent from the stored coordinates, so the copy always matches Cells.
 template <class Visit>
 void CopyArea(Context& cx, SavedArea& area, Visit visit) {
-  int width = Span(area.FirstColumn, area.LastColumn);
+  const std::size_t rowBytes = CountSize(Span(area.FirstColumn, area.LastColumn)) * 2;
   std::size_t cell = 0;
   for (int row = area.FirstRow; row <= area.LastRow; ++row) {
     std::size_t address = CellAddress(cx, area.FirstColumn, row);
-    for (int i = 0; i < width * 2; ++i)
-      visit(address + static_cast<std::size_t>(i), area.Cells[cell++]);
+    for (std::size_t i = 0; i < rowBytes; ++i) visit(address + i, area.Cells[cell++]);
   }
 }
 
@@ -71,18 +71,18 @@ void InitScreen(Context& cx) {
   s.ColourDisplay = !monochrome;
   s.ShadowAttribute = 8;
   SetBlink(cx, true);
-  s.ScreenRows = static_cast<std::uint8_t>(cx.crt.WindowLastRow() + 1);
+  s.ScreenRows = cx.crt.WindowLastRow() + 1;
   s.StartedTall = s.ScreenRows > 25;
   DetectAdapter(cx);
   cx.colours.CurrentColourScheme = s.ColourDisplay ? 3 : 0;
-  s.StartCursorColumn = static_cast<std::uint8_t>(cx.crt.WhereX());
-  s.StartCursorRow = static_cast<std::uint8_t>(cx.crt.WhereY());
+  s.StartCursorColumn = cx.crt.WhereX();
+  s.StartCursorRow = cx.crt.WhereY();
 }
 
 std::size_t CellAddress(Context& cx, int column, int row) {
   // Negative offsets wrap to values past the page, where writes are ignored.
-  return static_cast<std::size_t>(
-      (static_cast<long>(row - 1) * cx.screen.ScreenColumns + (column - 1)) * 2);
+  const long offset = (long{row} - 1) * cx.screen.ScreenColumns + (column - 1);
+  return static_cast<std::size_t>(offset * 2);
 }
 
 void WriteAt(Context& cx, int column, int row, std::string_view text, std::uint8_t attribute) {
@@ -95,11 +95,10 @@ void WriteText(Context& cx, int column, int row, std::string_view text) {
   // (function 3) reports, rather than from that query: the query takes the next queued report,
   // which belongs to the event wait, and with none queued waits as an idle poll does, which would
   // stall a screen drawn cell by cell. PutCell does the same.
-  std::uint8_t pointerColumn = 0, pointerRow = 0;
+  int pointerColumn = 0, pointerRow = 0;
   // The cell left of the text counts too.
-  long length = static_cast<long>(text.size());
   bool hide = DrawnMousePos(cx, pointerColumn, pointerRow) && pointerRow == row &&
-              pointerColumn >= column - 1 && pointerColumn <= column - 1 + length;
+              pointerColumn >= column - 1 && pointerColumn <= column - 1 + TextLength(text);
   if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
   Store(cx, column, row, text, cx.crt.TextAttribute);
   if (hide) ShowMouse(cx, cx.mouse.ScreenBlock);
@@ -107,12 +106,12 @@ void WriteText(Context& cx, int column, int row, std::string_view text) {
 
 void WriteCentred(Context& cx, int row, std::string_view text) {
   text = text.substr(0, LongestText);
-  WriteText(cx, 40 - static_cast<int>(text.size() / 2), row, text);
+  WriteText(cx, 40 - TextLength(text) / 2, row, text);
 }
 
 void PutCell(Context& cx, int column, int rowFromZero, char character, std::uint8_t attribute) {
   int row = rowFromZero + 1;
-  std::uint8_t pointerColumn = 0, pointerRow = 0;  // the drawn position, as in WriteText
+  int pointerColumn = 0, pointerRow = 0;  // the drawn position, as in WriteText
   bool hide =
       DrawnMousePos(cx, pointerColumn, pointerRow) && pointerColumn == column && pointerRow == row;
   if (hide) HideMouse(cx, cx.mouse.ScreenBlock);
@@ -122,7 +121,7 @@ void PutCell(Context& cx, int column, int rowFromZero, char character, std::uint
 
 void ShadowRun(Context& cx, int column, int row, std::string_view text) {
   if (row + 1 > cx.screen.ScreenRows) return;
-  int length = static_cast<int>(std::min(text.size(), LongestText));
+  int length = TextLength(text.substr(0, LongestText));
   for (int i = 1; i <= length && column + i + 1 <= cx.screen.ScreenColumns; ++i)
     cx.pc.video.Poke(CellAddress(cx, column + i + 1, row + 1) + 1, cx.screen.ShadowAttribute);
 }
@@ -130,10 +129,10 @@ void ShadowRun(Context& cx, int column, int row, std::string_view text) {
 void SaveArea(Context& cx, int firstColumn, int firstRow, int lastColumn, int lastRow) {
   ScreenState& s = cx.screen;
   auto entry = std::make_unique<SavedArea>();
-  entry->FirstColumn = static_cast<std::uint8_t>(firstColumn);
-  entry->FirstRow = static_cast<std::uint8_t>(firstRow);
-  entry->LastColumn = static_cast<std::uint8_t>(lastColumn);
-  entry->LastRow = static_cast<std::uint8_t>(lastRow);
+  entry->FirstColumn = firstColumn;
+  entry->FirstRow = firstRow;
+  entry->LastColumn = lastColumn;
+  entry->LastRow = lastRow;
   std::size_t size = SavedAreaHeaderBytes + CellBytes(*entry);
   if (cx.pc.memory.LargestFreeBlock() < size + SaveAreaReserveBytes) {
     s.SaveFailed = true;

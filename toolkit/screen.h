@@ -19,6 +19,19 @@ constexpr std::size_t SavedAreaHeaderBytes = 8;
 // A save needs its own size plus this much heap left over.
 constexpr std::size_t SaveAreaReserveBytes = 6000;
 
+// The attribute byte of a cell: background * 16 + foreground, each 0..15.
+constexpr std::uint8_t CellAttribute(int background, int foreground) {
+  return static_cast<std::uint8_t>(background * 16 + foreground);
+}
+// The byte screen memory holds for a character of the toolkit's texts.
+constexpr std::uint8_t CharacterByte(char c) {
+  return static_cast<std::uint8_t>(c);
+}
+// The character of a code page 437 code as the toolkit's texts hold it.
+constexpr char Glyph(unsigned char code) {
+  return static_cast<char>(code);
+}
+
 // Screen start-up, run once before the program's own code: segment and display kind from the BIOS
 // mode byte, shadow attribute, bright backgrounds, rows, adapter, default colour scheme, and the
 // cursor position to put back at exit.

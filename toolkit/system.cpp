@@ -4,6 +4,7 @@
 
 #include "platform/core/ascii_case.h"
 #include "platform/pc/pc.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/pc_calls.h"
@@ -11,9 +12,14 @@
 
 namespace {
 
-char ClassifyDrive(Context& cx, std::size_t index) {
-  if (PcCall::IsCdromDrive(cx.pc, static_cast<std::uint16_t>(index))) return DriveKindLetter::Cdrom;
-  auto dosDrive = static_cast<std::uint8_t>(index + 1);
+// The letter of each entry of the drive table, A: to one beyond Z:.
+constexpr char DriveLetterOf[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ[";
+static_assert(sizeof DriveLetterOf == DriveTable::Size + 1);
+
+char ClassifyDrive(Context& cx, char letter) {
+  const int index = letter - 'A';
+  if (PcCall::IsCdromDrive(cx.pc, index)) return DriveKindLetter::Cdrom;
+  const int dosDrive = index + 1;
   std::uint8_t removable = PcCall::IoctlRemovable(cx.pc, dosDrive);
   std::uint8_t driveMap = PcCall::IoctlDriveMap(cx.pc, dosDrive);
   if (removable == 1 && driveMap != 1) return DriveKindLetter::Fixed;
@@ -36,19 +42,19 @@ void StartToolkit(Context& cx, StartOrder order) {
 void BuildDriveTable(Context& cx) {
   DriveTable& table = cx.system.Drives;
   for (std::size_t i = 0; i < DriveTable::Size; ++i) {
-    char kind = ClassifyDrive(cx, i);
+    char kind = ClassifyDrive(cx, DriveLetterOf[i]);
     if (kind == DriveTable::Unclassified) continue;
     table.DriveKinds[i] = kind;
-    table.DriveLetters[i] = static_cast<char>('A' + i);
+    table.DriveLetters[i] = DriveLetterOf[i];
   }
 }
 
 bool IsCdromLetter(Context& cx, char letter) {
   const DriveTable& table = cx.system.Drives;
-  auto found = std::find(table.DriveLetters.begin(), table.DriveLetters.end(), letter);
-  if (found == table.DriveLetters.end()) return false;
-  return table.DriveKinds[static_cast<std::size_t>(found - table.DriveLetters.begin())] ==
-         DriveKindLetter::Cdrom;
+  for (std::size_t i = 0; i < DriveTable::Size; ++i) {
+    if (table.DriveLetters[i] == letter) return table.DriveKinds[i] == DriveKindLetter::Cdrom;
+  }
+  return false;
 }
 
 char AltLetter(Context& cx) {
@@ -81,25 +87,24 @@ void Wait(Context& cx, std::int16_t hundredths) {
   for (;;) {
     std::uint32_t now = TimeHundredths(cx);
     if (now < start) return;  // midnight has passed
-    auto elapsed = static_cast<std::int32_t>(now - start);
+    const std::int64_t elapsed = std::int64_t{now} - start;
     if (elapsed > hundredths) return;
     // The clock moves on by the count + 1 hundredths no sooner than count - elapsed whole
     // hundredths from now; where in its hundredth the clock stands is not known, so the last one
     // is watched a millisecond at a time. Midnight, which also ends the wait, wakes it.
-    auto sure = static_cast<std::uint32_t>(hundredths - elapsed);
-    sure = std::min(sure, HundredthsPerDay - now);
+    const std::int64_t sure = std::min(hundredths - elapsed, std::int64_t{HundredthsPerDay - now});
     cx.crt.Delay(sure == 0 ? 1 : static_cast<int>(sure) * 10);
   }
 }
 
 ShortText<79> ShortenPath(std::string_view path, int width) {
   ShortText<79> full = path;
-  auto length = static_cast<int>(full.size());
+  const int length = TextLength(full);
   if (length < width || length < 4) return full;
   // The first backslash at position 4 or later (1-based), 80 when there is none.
   int cut = 80;
   for (int position = 4; position <= length; ++position) {
-    if (full[static_cast<std::size_t>(position - 1)] == '\\') {
+    if (CharAt(full, position) == '\\') {
       cut = position;
       break;
     }
@@ -107,13 +112,13 @@ ShortText<79> ShortenPath(std::string_view path, int width) {
   int tail = width - 2 - cut;
   std::string result;
   if (tail > 0) {
-    result = full.view().substr(0, static_cast<std::size_t>(cut));
+    result = LeadingColumns(full, cut);
   } else {
     // The first directory leaves no room: keep the end of the path, which names the file.
     tail = std::max(width - 2, 0);
   }
   result += "...";
-  result += full.view().substr(static_cast<std::size_t>(length - tail));
+  result += full.view().substr(CountSize(length - tail));
   return result;
 }
 
@@ -131,7 +136,7 @@ ShortText<11> IntToText(std::int32_t value) {
   char digits[11];
   std::size_t count = 0;
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    digits[count++] = "0123456789"[magnitude % 10];
     magnitude /= 10;
   } while (magnitude != 0);
   ShortText<11> text;
@@ -141,8 +146,7 @@ ShortText<11> IntToText(std::int32_t value) {
 }
 
 ShortText<255> Replicate(int count, char character) {
-  std::size_t copies = count > 0 ? std::min<std::size_t>(static_cast<std::size_t>(count), 255) : 0;
-  return std::string(copies, character);
+  return std::string(CountSize(std::min(count, 255)), character);
 }
 
 bool FileExists(Context& cx, std::string_view name) {
@@ -167,7 +171,7 @@ ShortText<79> GetProgramDirectory(Context& cx) {
 }
 
 void SetColours(Context& cx, std::uint8_t foreground, std::uint8_t background) {
-  cx.crt.TextAttribute = static_cast<std::uint8_t>(background * 16 + foreground);
+  cx.crt.TextAttribute = CellAttribute(background, foreground);
 }
 
 void SetCursorShape(Context& cx, std::uint8_t startLine, std::uint8_t endLine) {
@@ -194,7 +198,7 @@ void SwitchRows(Context& cx) {
   ScreenState& screen = cx.screen;
   if (screen.EgaOrBetter) {
     cx.crt.SetTextMode(screen.ScreenRows <= 25);
-    screen.ScreenRows = static_cast<std::uint8_t>(cx.crt.WindowLastRow() + 1);
+    screen.ScreenRows = cx.crt.WindowLastRow() + 1;
     InitMouse(cx, cx.mouse.EventBlock);
     SetBlink(cx, true);  // the mode change brought blinking back
   }

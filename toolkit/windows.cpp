@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "toolkit/colours.h"
+#include "toolkit/columns.h"
 #include "toolkit/context.h"
 #include "toolkit/mouse.h"
 #include "toolkit/screen.h"
@@ -13,25 +14,21 @@
 namespace {
 
 // Every window line is cut to this many characters, the width of the screen.
-constexpr std::size_t LineLimit = 80;
+constexpr int LineLimit = 80;
 using WindowLine = ShortText<LineLimit>;
 
 struct FrameChars {
   char TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight;
 };
 
-constexpr char Cp(unsigned code) {
-  return static_cast<char>(code);
-}
-
 // Code page 437 frame characters, one row per style 0..6.
 constexpr FrameChars FrameTable[] = {
     {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},                                  // 0
-    {Cp(218), Cp(196), Cp(191), Cp(179), Cp(179), Cp(192), Cp(196), Cp(217)},  // 1 ┌─┐││└─┘
-    {Cp(201), Cp(205), Cp(187), Cp(186), Cp(186), Cp(200), Cp(205), Cp(188)},  // 2 ╔═╗║║╚═╝
-    {Cp(219), Cp(223), Cp(219), Cp(219), Cp(219), Cp(219), Cp(220), Cp(219)},  // 3 █▀████▄█
-    {Cp(218), Cp(196), Cp(183), Cp(179), Cp(186), Cp(212), Cp(205), Cp(188)},  // 4 ┌─╖│║╘═╝
-    {Cp(201), Cp(196), Cp(187), Cp(179), Cp(179), Cp(200), Cp(196), Cp(188)},  // 5 ╔─╗││╚─╝
+    {Glyph(218), Glyph(196), Glyph(191), Glyph(179), Glyph(179), Glyph(192), Glyph(196), Glyph(217)},  // 1 ┌─┐││└─┘
+    {Glyph(201), Glyph(205), Glyph(187), Glyph(186), Glyph(186), Glyph(200), Glyph(205), Glyph(188)},  // 2 ╔═╗║║╚═╝
+    {Glyph(219), Glyph(223), Glyph(219), Glyph(219), Glyph(219), Glyph(219), Glyph(220), Glyph(219)},  // 3 █▀████▄█
+    {Glyph(218), Glyph(196), Glyph(183), Glyph(179), Glyph(186), Glyph(212), Glyph(205), Glyph(188)},  // 4 ┌─╖│║╘═╝
+    {Glyph(201), Glyph(196), Glyph(187), Glyph(179), Glyph(179), Glyph(200), Glyph(196), Glyph(188)},  // 5 ╔─╗││╚─╝
     {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},                                  // 6
 };
 
@@ -42,17 +39,17 @@ struct SeparatorJoints {
 // Joints of a separator line, one row per style 0..6.
 constexpr SeparatorJoints SeparatorTable[] = {
     {' ', ' '},          // 0
-    {Cp(195), Cp(180)},  // 1 ├ ┤
-    {Cp(199), Cp(182)},  // 2 ╟ ╢
-    {Cp(219), Cp(219)},  // 3 █ █
-    {Cp(195), Cp(182)},  // 4 ├ ╢
-    {Cp(195), Cp(180)},  // 5 ├ ┤
+    {Glyph(195), Glyph(180)},  // 1 ├ ┤
+    {Glyph(199), Glyph(182)},  // 2 ╟ ╢
+    {Glyph(219), Glyph(219)},  // 3 █ █
+    {Glyph(195), Glyph(182)},  // 4 ├ ╢
+    {Glyph(195), Glyph(180)},  // 5 ├ ┤
     {' ', ' '},          // 6
 };
 
 static_assert(std::size(SeparatorTable) == std::size(FrameTable));
 
-constexpr char Horizontal = Cp(196);  // ─
+constexpr char Horizontal = Glyph(196);  // ─
 
 constexpr std::size_t StyleCount = std::size(FrameTable);
 
@@ -61,27 +58,21 @@ std::size_t StyleIndex(FrameStyle style) {
   return style < StyleCount ? style : 0;
 }
 
-WindowLine BuildLine(char first, char repeated, std::uint8_t count, char last) {
+WindowLine BuildLine(char first, char repeated, int count, char last) {
   WindowLine line;
   line += first;
-  for (std::uint8_t i = 0; i < count && line.size() < LineLimit; ++i) line += repeated;
+  for (int i = 0; i < count && TextLength(line) < LineLimit; ++i) line += repeated;
   line += last;
   return line;
 }
 
 std::uint8_t WindowAttribute(const ColourSet& c) {
-  return static_cast<std::uint8_t>(c.WindowBg * 16 + c.WindowFg);
+  return CellAttribute(c.WindowBg, c.WindowFg);
 }
 
 std::uint8_t TitleAttribute(const ColourSet& c) {
   if (c.TitleFg == TitleNotSet || c.TitleBg == TitleNotSet) return WindowAttribute(c);
-  return static_cast<std::uint8_t>(c.TitleBg * 16 + c.TitleFg);
-}
-
-// Screen coordinates are bytes; a sum that passes 255 stays at 255 rather than wrapping round
-// onto the top or left of the screen.
-std::uint8_t ByteCoordinate(int value) {
-  return static_cast<std::uint8_t>(std::min(value, 255));
+  return CellAttribute(c.TitleBg, c.TitleFg);
 }
 
 }  // namespace
@@ -90,8 +81,8 @@ void InitWindow(Context& cx, Window& w) {
   ApplyColourScheme(cx, w.Colours);
   w.Title = "";
   w.Shadow = false;
-  w.ScreenCols = ByteCoordinate(cx.crt.WindowLastColumn() + 1);
-  w.ScreenRows = ByteCoordinate(cx.crt.WindowLastRow() + 1);
+  w.ScreenCols = cx.crt.WindowLastColumn() + 1;
+  w.ScreenRows = cx.crt.WindowLastRow() + 1;
 }
 
 void SetTitle(Window& w, std::string_view text) {
@@ -102,8 +93,8 @@ void SetShadow(Window& w, bool on) {
   w.Shadow = on;
 }
 
-void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                std::uint8_t height, FrameStyle style, bool fill) {
+void DrawWindow(Context& cx, Window& w, int x, int y, int width, int height, FrameStyle style,
+                bool fill) {
   const FrameChars& f = FrameTable[StyleIndex(style)];
   const WindowLine top = BuildLine(f.TopLeft, f.Top, width, f.TopRight);
   const WindowLine middle = BuildLine(f.Left, ' ', width, f.Right);
@@ -123,8 +114,8 @@ void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uin
     }
   }
 
-  if (!w.Title.empty() && w.Title.size() + 1 < width) {
-    const int column = x + width / 2 - static_cast<int>(w.Title.size()) / 2 + 1;
+  if (!w.Title.empty() && TextLength(w.Title) + 1 < width) {
+    const int column = x + width / 2 - TextLength(w.Title) / 2 + 1;
     WriteAt(cx, column, y, w.Title, TitleAttribute(w.Colours));
   }
 
@@ -135,7 +126,7 @@ void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uin
       } else {
         WriteAt(cx, x, r, std::string_view(&f.Left, 1), attribute);
         // The right edge belongs to the middle line and is lost with it past 80 characters.
-        if (width + 2u <= LineLimit) {
+        if (width + 2 <= LineLimit) {
           WriteAt(cx, right, r, std::string_view(&f.Right, 1), attribute);
         }
       }
@@ -151,8 +142,8 @@ void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uin
     if (fill) {
       // Clear the inside through the console's text window, kept on the screen so that a window
       // partly off the screen never clears more than its own inside.
-      const int lastColumn = std::min(x + width, static_cast<int>(w.ScreenCols));
-      const int lastRow = std::min(y + height, static_cast<int>(w.ScreenRows));
+      const int lastColumn = std::min(x + width, w.ScreenCols);
+      const int lastRow = std::min(y + height, w.ScreenRows);
       if (x + 1 <= lastColumn && y + 1 <= lastRow) {
         cx.crt.SetWindow(x + 1, y + 1, lastColumn, lastRow);
         cx.crt.ClearScreen();
@@ -168,20 +159,19 @@ void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uin
   w.Shadow = false;
 }
 
-void OpenWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                std::uint8_t height, FrameStyle style, bool fill) {
+void OpenWindow(Context& cx, Window& w, int x, int y, int width, int height, FrameStyle style,
+                bool fill) {
   SaveArea(cx, x, y, x + width + 3, y + height + 2);
   DrawWindow(cx, w, x, y, width, height, style, fill);
 }
 
-void DrawWindowWithArea(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                        std::uint8_t height, FrameStyle style, bool fill) {
-  SetMouseZone(cx, x, ByteCoordinate(x + width + 1), y, ByteCoordinate(y + height + 1), w.Mouse);
+void DrawWindowWithArea(Context& cx, Window& w, int x, int y, int width, int height,
+                        FrameStyle style, bool fill) {
+  SetMouseZone(cx, x, x + width + 1, y, y + height + 1, w.Mouse);
   DrawWindow(cx, w, x, y, width, height, style, fill);
 }
 
-void DrawSeparator(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                   FrameStyle style) {
+void DrawSeparator(Context& cx, Window& w, int x, int y, int width, FrameStyle style) {
   const SeparatorJoints& j = SeparatorTable[StyleIndex(style)];
   HideMouse(cx, w.Mouse);
   const WindowLine line = BuildLine(j.Left, Horizontal, width, j.Right);

@@ -18,8 +18,8 @@ using FrameStyle = std::uint8_t;
 struct Window {
   ColourSet Colours;
   MouseBlock Mouse;
-  std::uint8_t ScreenCols = 80;  // size of the full text window, recorded by InitWindow
-  std::uint8_t ScreenRows = 25;
+  int ScreenCols = 80;  // size of the full text window, recorded by InitWindow
+  int ScreenRows = 25;
   bool Shadow = false;  // the next DrawWindow casts a shadow, then clears this
   ShortText<70> Title;  // centred on the top edge; empty means none
 };
@@ -29,16 +29,15 @@ void SetTitle(Window& w, std::string_view text);
 void SetShadow(Window& w, bool on);
 // Draws the frame at column x, row y around an inside of width x height cells; fill clears the
 // inside, otherwise only the frame is drawn. Leaves the text colours at the window colours.
-void DrawWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                std::uint8_t height, FrameStyle style, bool fill);
+void DrawWindow(Context& cx, Window& w, int x, int y, int width, int height, FrameStyle style,
+                bool fill);
 // Saves the area of the frame and the shadow, then draws.
-void OpenWindow(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                std::uint8_t height, FrameStyle style, bool fill);
+void OpenWindow(Context& cx, Window& w, int x, int y, int width, int height, FrameStyle style,
+                bool fill);
 // Sets the window's mouse zone to the frame rectangle, then draws; saves nothing.
-void DrawWindowWithArea(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                        std::uint8_t height, FrameStyle style, bool fill);
+void DrawWindowWithArea(Context& cx, Window& w, int x, int y, int width, int height,
+                        FrameStyle style, bool fill);
 // A horizontal line across a window with the joints of the frame style.
-void DrawSeparator(Context& cx, Window& w, std::uint8_t x, std::uint8_t y, std::uint8_t width,
-                   FrameStyle style);
+void DrawSeparator(Context& cx, Window& w, int x, int y, int width, FrameStyle style);
 // Puts back the newest saved area, whichever window saved it.
 void CloseWindow(Context& cx, Window& w);

@@ -230,9 +230,8 @@ inline std::string Exercise(const std::uint8_t* data, std::size_t size) {
   MakeLines(in, list.Rows, f);
   std::size_t longest = 0;
   for (std::string_view line : f.refs) longest = std::max(longest, line.size());
-  list.LineWidth =
-      list.HScroll ? static_cast<std::uint8_t>(std::max<std::size_t>(longest, list.VisibleWidth))
-                   : list.VisibleWidth;
+  const auto visible = static_cast<std::size_t>(list.VisibleWidth);
+  list.LineWidth = static_cast<std::uint8_t>(list.HScroll ? std::max(longest, visible) : visible);
   // Without horizontal scrolling a line longer than LineWidth is drawn at its full length, so
   // only then may the list write beyond its frame.
   const bool confined = list.HScroll || longest <= list.LineWidth;

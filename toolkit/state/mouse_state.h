@@ -8,7 +8,7 @@
 struct MouseBlock {
   std::uint16_t MouseAX = 0, MouseBX = 0, MouseCX = 0, MouseDX = 0;
   // Text coordinates, 1-based and inclusive; a zone whose first value exceeds its last is empty.
-  std::uint8_t ZoneFirstColumn = 0, ZoneLastColumn = 0, ZoneFirstRow = 0, ZoneLastRow = 0;
+  int ZoneFirstColumn = 0, ZoneLastColumn = 0, ZoneFirstRow = 0, ZoneLastRow = 0;
 };
 
 struct MouseState {

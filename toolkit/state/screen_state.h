@@ -9,7 +9,7 @@
 
 // One saved screen rectangle on the SaveStack.
 struct SavedArea {
-  std::uint8_t FirstColumn = 0, FirstRow = 0, LastColumn = 0, LastRow = 0;  // 1-based, inclusive
+  int FirstColumn = 0, FirstRow = 0, LastColumn = 0, LastRow = 0;  // 1-based, inclusive
   std::unique_ptr<SavedArea> Below;  // the entry that was on top before this one
   // Character-attribute pairs as in screen memory, row by row, each row first to last column.
   std::vector<std::uint8_t> Cells;
@@ -21,13 +21,13 @@ struct SavedArea {
 struct ScreenState {
   std::uint16_t ScreenSegment = 0xB800;  // B000h in BIOS video mode 7, else B800h
   bool ColourDisplay = true;             // false in mode 7 (monochrome)
-  std::uint8_t ScreenColumns = 80;       // all addressing assumes 80 columns
-  std::uint8_t ScreenRows = 25;          // the console window's last row + 1
+  int ScreenColumns = 80;                // all addressing assumes 80 columns
+  int ScreenRows = 25;                   // the console window's last row + 1
   bool StartedTall = false;              // more than 25 rows at start
   bool EgaOrBetter = false;              // an EGA or VGA answered (the row switch needs one)
   ShortText<3> AdapterName;              // "VGA", "EGA", "MDA" or "CGA"
   std::uint8_t ShadowAttribute = 8;      // dark grey on black
-  std::uint8_t StartCursorColumn = 1, StartCursorRow = 1;  // console cursor at start
+  int StartCursorColumn = 1, StartCursorRow = 1;  // console cursor at start
   bool UseBorderColour = false;  // the screen saver and the exit switch the border when set
 
   // The SaveStack, newest entry on top.

@@ -23,7 +23,8 @@ namespace {
 // What a caller holds after WaitEvent, starting from values it had: the event's key, and its
 // flag and position where the event gives them.
 struct Event {
-  std::uint8_t column = 33, row = 44, key = 99;
+  int column = 33, row = 44;
+  std::uint8_t key = 99;
   bool extended = false;
   bool gaveExtended = false, gavePointer = false;  // the event said them
 };
@@ -226,7 +227,8 @@ TEST(EventServices, WaitMouseReleaseTakesReportsUpToTheRelease) {
   Context& cx = s.m.cx;
   s.m.console.Press(5, 5).Move(6, 6).Release(6, 6).Press(7, 7, RightButton);
   WaitMouseRelease(cx);
-  std::uint8_t buttons = 0, column = 0, row = 0;
+  std::uint8_t buttons = 0;
+  int column = 0, row = 0;
   ReadMouse(cx, buttons, column, row, cx.mouse.EventBlock);
   EXPECT_EQ(buttons, RightButton);
   EXPECT_EQ(column, 7);

@@ -166,7 +166,7 @@ TEST_F(ListSearchTest, AMatchIsScrolledIntoViewAndThePointerPutOnIt) {
   EXPECT_EQ(list.Top, 48);
   EXPECT_EQ(list.HOffset, 23);  // columns 23..42: the match ends at the right edge
   EXPECT_EQ(m.Text(11, 8, 20), std::string(17, '.') + "foo");
-  std::uint8_t column = 0, row = 0;
+  int column = 0, row = 0;
   ASSERT_TRUE(DrawnMousePos(m.cx, column, row));
   EXPECT_EQ(column, 11 + 40 - 23);
   EXPECT_EQ(row, 5 + 3);

@@ -23,7 +23,8 @@ struct MouseTest : ::testing::Test {
   }
 
   TestMachine m;
-  std::uint8_t buttons = 0, column = 0, row = 0;
+  std::uint8_t buttons = 0;
+  int column = 0, row = 0;
 };
 
 constexpr std::uint32_t Noon = 12 * 360000;
@@ -81,7 +82,7 @@ TEST_P(MouseRowRange, TheBottomRowIsReachableAndNothingBelowIt) {
   options.rows = GetParam();
   TestMachine m(options);
   InitMouse(m.cx, m.cx.mouse.StartUpBlock);
-  std::uint8_t column = 0, row = 0;
+  int column = 0, row = 0;
   SetMousePos(m.cx, GetParam() + 10, 0, m.cx.mouse.EventBlock);
   GetMousePos(m.cx, column, row, m.cx.mouse.EventBlock);
   EXPECT_EQ(row, GetParam());
@@ -163,7 +164,7 @@ TEST_F(MouseTest, MouseInZoneHoldsOnTheZonesEdgesOnly) {
 // takes none of the queued reports.
 TEST_F(MouseTest, DrawnMousePosIsThePositionQuerysCell) {
   m.console.Move(80, 25).Move(12, 7);
-  std::uint8_t drawnColumn = 0, drawnRow = 0;
+  int drawnColumn = 0, drawnRow = 0;
   for (int report = 0; report < 2; ++report) {
     GetMousePos(m.cx, column, row, block());
     ASSERT_TRUE(DrawnMousePos(m.cx, drawnColumn, drawnRow));
@@ -187,7 +188,8 @@ TEST(MouseWithoutDriver, EveryOperationDoesNothingAndReportsNoButtons) {
   InitMouse(m.cx, block);
   EXPECT_FALSE(m.cx.mouse.MousePresent);
 
-  std::uint8_t buttons = 9, column = 33, row = 44;
+  std::uint8_t buttons = 9;
+  int column = 33, row = 44;
   ReadMouse(m.cx, buttons, column, row, block);
   EXPECT_EQ(buttons, 0);
   EXPECT_EQ(column, 33);
