@@ -23,8 +23,8 @@ constexpr FrameStyle SingleLine = 1, DoubleLine = 2;
 constexpr std::uint8_t FormTop = 3, RemarkLabelRow = 4, RemarkBoxRow = 5, RemarkRow = 6,
                        UpperLabelRow = 8, LowerLabelRow = 14, ButtonRow = 21;
 
-std::uint8_t Below(std::uint8_t extraRows, std::uint8_t row) {
-  return static_cast<std::uint8_t>(extraRows + row);
+int Below(int extraRows, int row) {
+  return extraRows + row;
 }
 
 OptionGroup& GroupOf(AttributeForm& form, std::uint8_t field) {

@@ -32,9 +32,9 @@ int ItemOn(const OptionGroup& group) {
 
 // Item i from the fourth on is shown on the last of the three rows.
 void PlaceBar(OptionGroup& group, int item) {
-  group.Current = static_cast<std::int16_t>(item);
-  group.Top = static_cast<std::int16_t>(std::max(item - 2, 0));
-  group.CurrentRow = static_cast<std::uint8_t>(std::min(item + 1, 3));
+  group.Current = item;
+  group.Top = std::max(item - 2, 0);
+  group.CurrentRow = std::min(item + 1, 3);
 }
 
 struct GroupPlace {
@@ -71,7 +71,7 @@ void BuildFormGroups(Context& cx, FormGroups& groups, std::uint8_t extraRows) {
     OptionGroup& group = groups.*place.group;
     InitOptionGroup(cx, group);
     group.ListColumn = place.column;
-    group.ListRow = static_cast<std::uint8_t>(extraRows + place.row);
+    group.ListRow = extraRows + place.row;
     group.Rows = 3;
     group.IsRadio = place.radio;
     for (std::string_view item : place.items) AddOption(cx, group, item, 0);

@@ -51,7 +51,7 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   viewer.ListColumn = column;
   viewer.ListRow = row;
   viewer.Rows = height;
-  viewer.ColumnWidth = static_cast<std::uint8_t>(width + 2);
+  viewer.ColumnWidth = width + 2;
   viewer.VisibleWidth = width;
   viewer.HScroll = true;
   viewer.HArrows = true;
@@ -63,7 +63,7 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
   // Shortened as need be, so that the frame always shows which file this is: a title is drawn
   // only when it leaves a cell free on each side.
   SetTitle(viewer.Frame, ShortenPath(*path, width - 3));
-  OpenWindow(cx, viewer.Frame, static_cast<std::uint8_t>(column - 1), row, width, height, 1, true);
+  OpenWindow(cx, viewer.Frame, column - 1, row, width, height, 1, true);
 
   const int loaded = LoadTextFile(cx, viewer, *path);
   if (loaded == LoadStopped) {  // Esc during a long load: the viewer does not open
