@@ -109,8 +109,7 @@ void DrawButton(Context& cx, ButtonBar& b, std::size_t i) {
   if (focused && !colour) {
     WriteClipped(cx, left, row, std::string(1, RightPointer));
     if (blanks >= 1) {
-      WriteClipped(cx, rest, row,
-                   std::string(CountSize(blanks - 1), ' ') + LeftPointer);
+      WriteClipped(cx, rest, row, std::string(CountSize(blanks - 1), ' ') + LeftPointer);
     }
   } else if (blanks > 0) {
     WriteClipped(cx, rest, row, std::string(CountSize(blanks), ' '));

@@ -10,13 +10,13 @@
 struct Context;
 
 struct EditLine {
-  ColourSet Colours;                 // EditFg, EditBg and EditFreshFg are used
-  int LastMouseColumn = 0;           // pointer column of the last click that was not a drag
-  bool DragActive = false;           // a drag over the field is being turned into cursor keys
-  bool LastExtended = false;         // the last key was an extended key; WaitEvent writes it
-  int RightEdge = 0;                 // x + width of the current run
-  int CursorColumn = 1;              // 1..width inside the visible field
-  int Scroll = 0;                    // text characters scrolled out to the left
+  ColourSet Colours;          // EditFg, EditBg and EditFreshFg are used
+  int LastMouseColumn = 0;    // pointer column of the last click that was not a drag
+  bool DragActive = false;    // a drag over the field is being turned into cursor keys
+  bool LastExtended = false;  // the last key was an extended key; WaitEvent writes it
+  int RightEdge = 0;          // x + width of the current run
+  int CursorColumn = 1;       // 1..width inside the visible field
+  int Scroll = 0;             // text characters scrolled out to the left
   // Text positions bounding the mark; 0, 0 = none. Wider than a byte: the cursor reaches
   // position 256, one past a full text.
   std::uint16_t MarkStart = 0, MarkEnd = 0;

@@ -32,7 +32,8 @@ constexpr std::uint8_t Up = 72, Down = 80, PgUp = 73, PgDn = 81, Home = 71, End 
 }  // namespace ScanKeys
 
 constexpr char UpArrow = Glyph(24), DownArrow = Glyph(25), LeftArrow = Glyph(27),
-               RightArrow = Glyph(26), PageMark = Glyph(7), Thumb = Glyph(176), BarLine = Glyph(179);
+               RightArrow = Glyph(26), PageMark = Glyph(7), Thumb = Glyph(176),
+               BarLine = Glyph(179);
 
 // Characters a letter jump looks past at the start of a line: blank, "[" and the tree lines.
 bool SkippedByLetterJump(char c) {

@@ -53,7 +53,7 @@ struct PickList : PickListRun {
   int VisibleWidth = 0;      // text columns shown with HScroll
   bool HScroll = false;
   bool ExitRequested = false;
-  std::uint8_t Key = 0;            // key code of the last event; 0 for a mouse event
+  std::uint8_t Key = 0;  // key code of the last event; 0 for a mouse event
   int MouseColumn = 0, MouseRow = 0;
   bool Extended = false;  // Key is a scan code
   int FrameLeft = 0, FrameRight = 0, FrameTop = 0, FrameBottom = 0;

@@ -21,14 +21,19 @@ struct FrameChars {
   char TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight;
 };
 
+// Glyph, short enough for the tables below.
+constexpr char Cp(unsigned char code) {
+  return Glyph(code);
+}
+
 // Code page 437 frame characters, one row per style 0..6.
 constexpr FrameChars FrameTable[] = {
     {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},                                  // 0
-    {Glyph(218), Glyph(196), Glyph(191), Glyph(179), Glyph(179), Glyph(192), Glyph(196), Glyph(217)},  // 1 ┌─┐││└─┘
-    {Glyph(201), Glyph(205), Glyph(187), Glyph(186), Glyph(186), Glyph(200), Glyph(205), Glyph(188)},  // 2 ╔═╗║║╚═╝
-    {Glyph(219), Glyph(223), Glyph(219), Glyph(219), Glyph(219), Glyph(219), Glyph(220), Glyph(219)},  // 3 █▀████▄█
-    {Glyph(218), Glyph(196), Glyph(183), Glyph(179), Glyph(186), Glyph(212), Glyph(205), Glyph(188)},  // 4 ┌─╖│║╘═╝
-    {Glyph(201), Glyph(196), Glyph(187), Glyph(179), Glyph(179), Glyph(200), Glyph(196), Glyph(188)},  // 5 ╔─╗││╚─╝
+    {Cp(218), Cp(196), Cp(191), Cp(179), Cp(179), Cp(192), Cp(196), Cp(217)},  // 1 ┌─┐││└─┘
+    {Cp(201), Cp(205), Cp(187), Cp(186), Cp(186), Cp(200), Cp(205), Cp(188)},  // 2 ╔═╗║║╚═╝
+    {Cp(219), Cp(223), Cp(219), Cp(219), Cp(219), Cp(219), Cp(220), Cp(219)},  // 3 █▀████▄█
+    {Cp(218), Cp(196), Cp(183), Cp(179), Cp(186), Cp(212), Cp(205), Cp(188)},  // 4 ┌─╖│║╘═╝
+    {Cp(201), Cp(196), Cp(187), Cp(179), Cp(179), Cp(200), Cp(196), Cp(188)},  // 5 ╔─╗││╚─╝
     {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},                                  // 6
 };
 
@@ -39,17 +44,17 @@ struct SeparatorJoints {
 // Joints of a separator line, one row per style 0..6.
 constexpr SeparatorJoints SeparatorTable[] = {
     {' ', ' '},          // 0
-    {Glyph(195), Glyph(180)},  // 1 ├ ┤
-    {Glyph(199), Glyph(182)},  // 2 ╟ ╢
-    {Glyph(219), Glyph(219)},  // 3 █ █
-    {Glyph(195), Glyph(182)},  // 4 ├ ╢
-    {Glyph(195), Glyph(180)},  // 5 ├ ┤
+    {Cp(195), Cp(180)},  // 1 ├ ┤
+    {Cp(199), Cp(182)},  // 2 ╟ ╢
+    {Cp(219), Cp(219)},  // 3 █ █
+    {Cp(195), Cp(182)},  // 4 ├ ╢
+    {Cp(195), Cp(180)},  // 5 ├ ┤
     {' ', ' '},          // 6
 };
 
 static_assert(std::size(SeparatorTable) == std::size(FrameTable));
 
-constexpr char Horizontal = Glyph(196);  // ─
+constexpr char Horizontal = Cp(196);  // ─
 
 constexpr std::size_t StyleCount = std::size(FrameTable);
 
