@@ -40,7 +40,7 @@ OptionGroup& GroupOf(AttributeForm& form, std::uint8_t field) {
   }
 }
 
-void BuildForm(Vorline& vx, AttributeForm& form, std::uint8_t r) {
+void BuildForm(Vorline& vx, AttributeForm& form, int r) {
   Context& cx = vx.cx;
   ApplyColourScheme(cx, form.Colours);
   ButtonBar& bar = form.Buttons;
@@ -58,7 +58,7 @@ void BuildForm(Vorline& vx, AttributeForm& form, std::uint8_t r) {
   BuildFormGroups(cx, form.Groups, r);
 }
 
-void DrawForm(Vorline& vx, AttributeForm& form, std::uint8_t r) {
+void DrawForm(Vorline& vx, AttributeForm& form, int r) {
   Context& cx = vx.cx;
   Window& w = form.FormWindow;
   SetShadow(w, true);
@@ -77,7 +77,7 @@ void DrawForm(Vorline& vx, AttributeForm& form, std::uint8_t r) {
 
 // The remark as the form shows it outside editing: filled with blanks to the field's width, and
 // a longer one (read from the file) cut there, so that it stays inside its box.
-void ShowRemark(Context& cx, AttributeForm& form, std::uint8_t r, const ShortText<255>& remark) {
+void ShowRemark(Context& cx, AttributeForm& form, int r, const ShortText<255>& remark) {
   SetColours(cx, form.Colours.DialogFg, form.Colours.DialogBg);
   std::string shown(remark.view().substr(0, RemarkWidth));
   shown.resize(RemarkWidth, ' ');
@@ -85,7 +85,7 @@ void ShowRemark(Context& cx, AttributeForm& form, std::uint8_t r, const ShortTex
 }
 
 // A turn that resumes goes on with the edit where the last turn ended, the edit line as it was.
-std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, std::uint8_t r, ShortText<255>& remark,
+std::uint8_t RemarkTurn(Context& cx, AttributeForm& form, int r, ShortText<255>& remark,
                         EditLine& line, bool resume, bool& extended) {
   if (resume) {
     line.Resume = true;
@@ -120,7 +120,7 @@ std::uint8_t ClickedField(Context& cx, AttributeForm& form) {
   return FormField::None;
 }
 
-void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& remark) {
+void RunForm(Vorline& vx, AttributeForm& form, int r, ShortText<255>& remark) {
   Context& cx = vx.cx;
   ButtonBar& bar = form.Buttons;
   bool extended = false;     // of the form's own last event wait
@@ -191,7 +191,7 @@ void RunForm(Vorline& vx, AttributeForm& form, std::uint8_t r, ShortText<255>& r
 
 void EditDirLine(Vorline& vx, ShortText<255>& remark, AttributeCode& code) {
   Context& cx = vx.cx;
-  const std::uint8_t r = cx.system.ExtraRows;
+  const int r = cx.system.ExtraRows;
   auto form = std::make_unique<AttributeForm>();
   BuildForm(vx, *form, r);
   DrawForm(vx, *form, r);

@@ -66,7 +66,7 @@ const GroupPlace GroupPlaces[] = {
 
 }  // namespace
 
-void BuildFormGroups(Context& cx, FormGroups& groups, std::uint8_t extraRows) {
+void BuildFormGroups(Context& cx, FormGroups& groups, int extraRows) {
   for (const GroupPlace& place : GroupPlaces) {
     OptionGroup& group = groups.*place.group;
     InitOptionGroup(cx, group);

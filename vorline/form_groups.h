@@ -14,7 +14,7 @@ struct FormGroups {
 };
 
 // Builds the groups on their places below the form's top row offset (ExtraRows), all off.
-void BuildFormGroups(Context& cx, FormGroups& groups, std::uint8_t extraRows);
+void BuildFormGroups(Context& cx, FormGroups& groups, int extraRows);
 // Draws the four groups without their bars.
 void DrawFormGroups(Context& cx, FormGroups& groups);
 // Turns on the items the code's characters name; a missing position or another character turns

@@ -31,5 +31,5 @@ constexpr char Redirect = 'R';  // both IOCTL queries answer 1: typically a netw
 struct SystemState {
   DriveTable Drives;
   bool Overwrite = false;      // edit lines overwrite instead of inserting; follows the cursor
-  std::uint8_t ExtraRows = 0;  // row offset of forms on tall screens: 0 at 25 rows, else 10
+  int ExtraRows = 0;  // row offset of forms on tall screens: 0 at 25 rows, else 10
 };
