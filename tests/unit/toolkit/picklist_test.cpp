@@ -99,6 +99,62 @@ TEST_F(PickListTest, ARunContinuesWhereTheLastOneStoppedUntilReset) {
   EXPECT_EQ(list.Result, "Line 0");
 }
 
+// The reset starts the page, the modes, the search and the result afresh, and leaves what the
+// owner set up around them (the view's width and offset, the place on the screen) and what the
+// last event said.
+TEST_F(PickListTest, AResetKeepsTheViewAndThePlaceOnTheScreen) {
+  PickList fresh;
+  list.Top = 3;
+  list.Current = 5;
+  list.CurrentRow = 3;
+  list.Rows = 2;
+  list.ColumnWidth = 9;
+  list.MatchColumn = 4;
+  list.SavedCurrent = 7;
+  list.SavedRow = 2;
+  list.SavedTop = 6;
+  list.SearchRequest = 2;
+  list.LastCount = 40;
+  list.Result = "Line 5";
+  list.DisplayOnly = true;
+  list.ExitOnKey = true;
+  list.HArrows = true;
+  list.LineWidth = 256;
+  list.HOffset = 30;
+  list.VisibleWidth = 20;
+  list.HScroll = true;
+  list.Key = Scan::Down;
+  list.Extended = true;
+  list.MouseColumn = 12;
+  list.MouseRow = 7;
+
+  ResetPickList(m.cx, list);
+
+  EXPECT_EQ(list.Top, fresh.Top);
+  EXPECT_EQ(list.Current, fresh.Current);
+  EXPECT_EQ(list.CurrentRow, fresh.CurrentRow);
+  EXPECT_EQ(list.Rows, fresh.Rows);
+  EXPECT_EQ(list.ColumnWidth, fresh.ColumnWidth);
+  EXPECT_EQ(list.MatchColumn, 0);
+  EXPECT_EQ(list.SavedCurrent, fresh.SavedCurrent);
+  EXPECT_EQ(list.SavedRow, fresh.SavedRow);
+  EXPECT_EQ(list.SavedTop, fresh.SavedTop);
+  EXPECT_EQ(list.SearchRequest, 0);
+  EXPECT_EQ(list.LastCount, 0);
+  EXPECT_EQ(list.Result, "");
+  EXPECT_FALSE(list.DisplayOnly || list.ExitOnKey || list.HArrows);
+  EXPECT_EQ(list.LineWidth, 256);
+  EXPECT_EQ(list.HOffset, 30);
+  EXPECT_EQ(list.VisibleWidth, 20);
+  EXPECT_TRUE(list.HScroll);
+  EXPECT_EQ(list.ListColumn, 11);
+  EXPECT_EQ(list.ListRow, 5);
+  EXPECT_EQ(list.Key, Scan::Down);
+  EXPECT_TRUE(list.Extended);
+  EXPECT_EQ(list.MouseColumn, 12);
+  EXPECT_EQ(list.MouseRow, 7);
+}
+
 TEST_F(PickListTest, TheKeysThatEndARunAndWhatTheyReturn) {
   struct Case {
     const char* name;
