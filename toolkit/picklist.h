@@ -26,22 +26,23 @@ struct PickListSearch {
   void (*AskFirst)(Context& cx, PickList& list) = nullptr;  // F7: the finder is to ask first
 };
 
-// What ResetPickList starts afresh: the page's size and the place in it, the modes of a run,
-// the search's position and the result. A list begins with it, so that these are its own fields.
+// What ResetPickList starts afresh, in the order it does: the search position, the modes and the
+// result of a run, the page and the place in it. A list begins with it, so that these are its own
+// fields.
 struct PickListRun {
+  int MatchColumn = 0;             // column of the last search match on the current line; 0 = none
+  std::uint8_t SearchRequest = 0;  // 0 none, 1 word taken with the mouse, 2 continue, 3 ask first
+  bool DisplayOnly = false;        // draw once and return without waiting for input
+  bool ExitOnKey = false;          // printable keys and F1-F10 end the run
+  ShortText<255> Result;
+  int LastCount = 0;     // line count the scroll bar was measured for; 0 = never
+  bool HArrows = false;  // horizontal scroll marks on the bottom frame row
   int Top = 0;           // index of the line on the first row
   int Current = 0;       // index of the current line
   int CurrentRow = 1;    // row of the current line within the page, 1..Rows
   int Rows = 8;          // text rows of the page
   int ColumnWidth = 14;  // outer width of the framed column: text width + 2
-  int MatchColumn = 0;   // column of the last search match on the current line; 0 = none
   int SavedCurrent = 0, SavedRow = 1, SavedTop = 0;  // position before a search wrapped
-  std::uint8_t SearchRequest = 0;  // 0 none, 1 word taken with the mouse, 2 continue, 3 ask first
-  int LastCount = 0;               // line count the scroll bar was measured for; 0 = never
-  ShortText<255> Result;
-  bool DisplayOnly = false;  // draw once and return without waiting for input
-  bool ExitOnKey = false;    // printable keys and F1-F10 end the run
-  bool HArrows = false;      // horizontal scroll marks on the bottom frame row
 };
 
 struct PickList : PickListRun {
