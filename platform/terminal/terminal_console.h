@@ -52,6 +52,9 @@ class TerminalConsole final : public Console {
  private:
   TerminalConsole(bool mouse, int escDelayMs);
 
+  // The terminal's answers to the probe, read when first needed (the first frame or the first look
+  // for input), set what it is sent and how its input is read.
+  void TakeProbeAnswers();
   // Acts on a stop, a continue or a new size; true when the screen must be drawn again.
   bool HandleSignals();
   // The rows of the last frame down to the last one that is not all blanks (before the first
@@ -79,6 +82,7 @@ class TerminalConsole final : public Console {
   InputDecoder decoder_;
   bool mouse_;
   bool linuxConsole_ = false;
+  bool probed_ = false;  // TakeProbeAnswers has run
   bool hungUp_ = false;
   int rows_ = 25;
   TerminalSize size_;
