@@ -106,6 +106,7 @@ void Pc::PresentIfDue() {
 void Pc::BeforeHostCall() {
   // No frame's time is waited for here: the call may block for seconds, and what was drawn just
   // before it would stay unseen. A call with nothing new drawn costs one comparison.
+  console.Advance();
   if (video.ShowsAs(shown_)) return;
   // Before the first frame a cleared screen holds nothing to wait in front of: shown, it would
   // only flash before the program's first real screen.

@@ -295,6 +295,10 @@ void TerminalConsole::Sleep(Clock& clock, int milliseconds) {
   }
 }
 
+void TerminalConsole::Advance() {
+  if (!probed_) tty_.AdvanceProbe();
+}
+
 void TerminalConsole::Bell() {
   tty_.Write("\a");
 }

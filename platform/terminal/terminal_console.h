@@ -36,6 +36,8 @@ class TerminalConsole final : public Console {
   // Sleeps on the signal wake-up alone: a stop or a new size is acted on meanwhile, and a signal
   // that asks the program to end cuts the sleep short, as Esc or Ctrl+C at the notice does.
   void Sleep(Clock& clock, int milliseconds) override;
+  // Before the first frame: takes the probe's answers that have come and asks what they call for.
+  void Advance() override;
   void Bell() override;
   // On the Linux console a tone of that frequency, played while the program goes on; elsewhere the
   // bell.

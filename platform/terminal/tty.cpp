@@ -148,6 +148,7 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   answers_ = ProbeAnswers{};
   shapeSet_ = false;
   altAsEscape_ = false;
+  received_.clear();
   crashRestore = WayBack(false);
   TerminalSignals::SetRestore(fd_, savedSettings, &crashRestore);
   TerminalSignals::Install();
@@ -158,20 +159,47 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   return true;
 }
 
-void Tty::TakeFirstAnswers() {
-  if (probe_ != Probe::FirstAsked) return;
-  answers_ = ReadAnswers(firstAskedMs_ + ProbeTimeoutMs);
+void Tty::TakeFirstAnswers(ProbeAnswers answers) {
+  answers_ = std::move(answers);
+  received_.clear();
   probe_ = Probe::FirstAnswered;
 }
 
 // The second exchange goes only to a terminal that answered the first as an xterm-like one:
 // others would print its requests or, like the Linux console, take ESC P for a command of theirs.
+void Tty::AskSecond() {
+  probe_ = Probe::Answered;
+  if (!answers_.complete || !answers_.xtermLike || !Write(SecondProbe)) return;
+  probe_ = Probe::SecondAsked;
+  secondAskedMs_ = HostMonotonicMs();
+}
+
+void Tty::TakeSecondAnswers(ProbeAnswers answers) {
+  MergeSecondProbe(answers_, std::move(answers));
+  received_.clear();
+  probe_ = Probe::Answered;
+}
+
+void Tty::TakeAnswersAsked() {
+  if (probe_ == Probe::FirstAsked) TakeFirstAnswers(ReadAnswers(firstAskedMs_ + ProbeTimeoutMs));
+  if (probe_ == Probe::SecondAsked) {
+    TakeSecondAnswers(ReadAnswers(secondAskedMs_ + ProbeTimeoutMs));
+  }
+}
+
+void Tty::AdvanceProbe() {
+  if (probe_ != Probe::FirstAsked) return;
+  ProbeAnswers answers = ReadAnswers(0);
+  if (!answers.complete) return;
+  TakeFirstAnswers(std::move(answers));
+  AskSecond();
+}
+
 void Tty::FinishProbe() {
   if (probe_ == Probe::None || probe_ == Probe::Done) return;
-  TakeFirstAnswers();
-  if (answers_.complete && answers_.xtermLike && Write(SecondProbe)) {
-    MergeSecondProbe(answers_, ReadAnswers(HostMonotonicMs() + ProbeTimeoutMs));
-  }
+  TakeAnswersAsked();
+  if (probe_ == Probe::FirstAnswered) AskSecond();
+  TakeAnswersAsked();
   probe_ = Probe::Done;
   // Known to be taken only now.
   altAsEscape_ = answers_.xtermLike;
@@ -244,16 +272,15 @@ void Tty::Enter(std::string_view then) {
 // Whatever arrives that is no answer is kept as input. What has arrived is read even past the
 // deadline: the program's own start-up work may have taken longer than the terminal had.
 ProbeAnswers Tty::ReadAnswers(std::uint64_t deadlineMs) {
-  std::string received;
   for (;;) {
-    ProbeAnswers answers = ParseProbeAnswers(received);
+    ProbeAnswers answers = ParseProbeAnswers(received_);
     if (answers.complete) return answers;
     const std::uint64_t now = HostMonotonicMs();
     char buffer[256];
     const ssize_t count =
         ReadWithin(fd_, buffer, sizeof buffer, now < deadlineMs ? deadlineMs - now : 0);
     if (count <= 0) return answers;
-    received.append(buffer, static_cast<std::size_t>(count));
+    received_.append(buffer, static_cast<std::size_t>(count));
   }
 }
 
@@ -265,7 +292,7 @@ void Tty::Restore() {
   if (!entered_) return;
   // Answers still on their way would reach the shell; and whether the terminal answers the
   // position request decides how the input is drained.
-  TakeFirstAnswers();
+  TakeAnswersAsked();
   Write(WayBackToMouseOff(shapeSet_));
   if (mouse_) DrainInput();
   Write(WayBackAfterMouse());

@@ -35,6 +35,9 @@ class Tty {
   // work while the terminal answers. False and a message when there is no terminal to take. Only
   // one Tty may be open at a time.
   bool Open(bool mouseReporting, std::string& error);
+  // Takes the answers to the probe's first questions if they have come, without waiting, and asks
+  // the second questions at once where they call for them: while the program is at work.
+  void AdvanceProbe();
   // Reads the answers to the probe (asking the second questions where the first answers call for
   // them) and enters what they allow; the answers are known from then on. Does nothing once done.
   void FinishProbe();
@@ -64,10 +67,15 @@ class Tty {
 
  private:
   void Close();
-  // Reads the answers to the probe's first questions, when they are still on their way.
-  void TakeFirstAnswers();
-  // Reads the answers to the questions last asked until the position report, which is asked for
-  // last, or until the deadline.
+  // The steps of the probe, see probe_.
+  void TakeFirstAnswers(ProbeAnswers answers);
+  void AskSecond();
+  void TakeSecondAnswers(ProbeAnswers answers);
+  // Reads the answers to the questions asked and not yet answered (those on their way would
+  // reach the shell), waiting for them up to their deadline.
+  void TakeAnswersAsked();
+  // Reads the answers to the questions last asked into received_ until the position report,
+  // which is asked for last, or until the deadline; gives what they say so far.
   ProbeAnswers ReadAnswers(std::uint64_t deadlineMs);
   void DrainInput();
   // The rendition, character set, synchronized output and cursor put back.
@@ -86,8 +94,17 @@ class Tty {
   bool shapeSet_ = false;
   // Alt as an Esc prefix asked for (and the terminal's own setting saved).
   bool altAsEscape_ = false;
-  // Where the probe stands: its first questions asked, their answers read, or all of it done.
-  enum class Probe : std::uint8_t { None, FirstAsked, FirstAnswered, Done } probe_ = Probe::None;
-  std::uint64_t firstAskedMs_ = 0;
+  // Where the probe stands: each exchange's questions asked, then their answers read; Answered
+  // once every question asked has its answers (or its time is up), Done once they are acted on.
+  enum class Probe : std::uint8_t {
+    None,
+    FirstAsked,
+    FirstAnswered,
+    SecondAsked,
+    Answered,
+    Done
+  } probe_ = Probe::None;
+  std::uint64_t firstAskedMs_ = 0, secondAskedMs_ = 0;
+  std::string received_;  // what has arrived of the answers to the questions last asked
   ProbeAnswers answers_;
 };
