@@ -26,7 +26,8 @@
 class TerminalConsole final : public Console {
  public:
   // Takes over the controlling terminal (mouse reporting unless `mouse` is false, a lone Esc
-  // settled after escDelayMs); nothing and a message when there is no terminal to take.
+  // settled after escDelayMs) and asks it what it does; its answers are read at the first frame
+  // or the first look for input. Nothing and a message when there is no terminal to take.
   static std::unique_ptr<TerminalConsole> Open(bool mouse, int escDelayMs, std::string& error);
   ~TerminalConsole() override = default;
 

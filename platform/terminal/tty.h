@@ -41,8 +41,9 @@ class Tty {
   // Reads the answers to the probe (asking the second questions where the first answers call for
   // them) and enters what they allow; the answers are known from then on. Does nothing once done.
   void FinishProbe();
-  // Switches every mode off in reverse order, discards the input still arriving (late mouse
-  // reports) and gives back the terminal settings. Nothing happens when not entered.
+  // Reads the answers to the probe's questions still on their way, switches every mode off in
+  // reverse order, discards the input still arriving (late mouse reports) and gives back the
+  // terminal settings. Nothing happens when not entered.
   void Restore();
   // Enters raw mode and every screen mode again (after a stop), with `then` in the same write.
   void Enter(std::string_view then = {});
