@@ -55,6 +55,9 @@ class Console {
   // Sleeps for the program (a delay) without taking input. A console that catches signals ends
   // the sleep early when one asks the program to end; the others sleep on the clock.
   virtual void Sleep(Clock& clock, int milliseconds) { clock.Sleep(milliseconds); }
+  // Called while the program is at work between frames: a console with exchanges of its own
+  // under way (questions to the terminal) gets on with them, without waiting.
+  virtual void Advance() {}
   virtual void Bell() = 0;
   // A tone of the given frequency; consoles that cannot sound one ring the bell or stay silent.
   virtual void Tone(unsigned hertz, unsigned milliseconds) = 0;

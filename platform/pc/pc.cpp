@@ -106,12 +106,31 @@ void Pc::PresentIfDue() {
 void Pc::BeforeHostCall() {
   // No frame's time is waited for here: the call may block for seconds, and what was drawn just
   // before it would stay unseen. A call with nothing new drawn costs one comparison.
-  if (!video.ShowsAs(shown_)) Show();
+  console.Advance();
+  if (video.ShowsAs(shown_)) return;
+  // Before the first frame a cleared screen holds nothing to wait in front of: shown, it would
+  // only flash before the program's first real screen.
+  if (!presented_ && OnlyBlackBlanks(video)) return;
+  Show();
+}
+
+bool Pc::OnlyBlackBlanks(const VideoMemory& page) {
+  const std::size_t used =
+      VideoMemory::CellOffset(0, std::min<int>(page.rows, VideoMemory::MaxRows));
+  // Bit 7 is a bright background only while bright backgrounds are on; else it blinks.
+  const std::uint8_t backgroundBits = page.brightBackgrounds ? 0xF0 : 0x70;
+  for (std::size_t at = 0; at < used; at += 2) {
+    const std::uint8_t code = page.bytes[at];
+    const std::uint8_t background = page.bytes[at + 1] & backgroundBits;
+    if ((code != ' ' && code != 0 && code != 0xFF) || background != 0) return false;
+  }
+  return true;
 }
 
 void Pc::Show() {
   console.Present(video, mouse.View());
   shown_.AssignShown(video);
+  presented_ = true;
   lastPresentMs_ = clock.CoarseMonotonicMs();
 }
 

@@ -73,7 +73,8 @@ struct Pc final : private IdleRule::Devices {
   // Called before each DOS call that reaches the host, which may keep the program waiting there
   // (a slow drive, a large file): the screen is presented when anything was drawn since it was
   // last shown, so that what the program drew before it waits (a notice, the progress of a copy)
-  // is on the terminal while it waits. Never throws: it may run while a copy is undone.
+  // is on the terminal while it waits; before the first frame a screen of black blanks is not
+  // drawn yet. Never throws: it may run while a copy is undone.
   void BeforeHostCall();
 
   // The BIOS video mode byte at 0040:0049: 3 colour text, 7 monochrome.
@@ -87,10 +88,13 @@ struct Pc final : private IdleRule::Devices {
   bool ChangedSinceLook() override;
   void ReleaseTimeSlice(Registers& r);
   void Show();  // the console shows video memory and the pointer
+  // Whether the rows in use hold only blanks on black, as a cleared screen does.
+  static bool OnlyBlackBlanks(const VideoMemory& page);
 
   static constexpr std::uint64_t FrameMs = 33;  // a frame's time while the program works
   std::uint64_t lastPresentMs_ = 0;
-  VideoMemory shown_;  // video memory as last presented
+  VideoMemory shown_;       // video memory as last presented
+  bool presented_ = false;  // a frame has been shown
   // The screen and pointer as ChangedSinceLook last saw them.
   VideoMemory lookedAt_;
   PointerView pointerLookedAt_;

@@ -51,31 +51,37 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
                                                        std::string& error) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(mouse, escDelayMs));
   if (!console->tty_.Open(mouse, error)) return nullptr;
-  const ProbeAnswers& answers = console->tty_.Answers();
-  // A terminal that did not answer in time may still answer: those are reports, not keys (the
-  // shape is asked for first, so it is late too).
-  if (!answers.complete) {
-    console->decoder_.ExpectCursorReport();
-    // The second exchange (two status reports) goes only to a terminal that answers as xterm does.
-    if (answers.xtermLike) console->decoder_.ExpectShapeReport(2);
-  }
-  // What the terminal is found to be decides what it is sent; nothing is taken from its name but
-  // the colours a terminal that does not say otherwise may have.
   console->linuxConsole_ = console->tty_.LinuxConsole();
   console->presenter_.SetLinuxConsole(console->linuxConsole_);
-  console->presenter_.SetSynchronizedOutput(answers.xtermLike);
-  const char* colorterm =
-      HeedsColorTerm(std::getenv("STY"), std::getenv("TMUX")) ? std::getenv("COLORTERM") : nullptr;
-  console->presenter_.SetColourDepth(ChooseColourDepth(colorterm, std::getenv("TERM"),
-                                                       answers.sgrColours, console->linuxConsole_));
-  console->presenter_.SetEightBitOutput(!answers.utf8);
-  console->decoder_.SetEightBitInput(!answers.utf8);
-  const std::string typed = console->tty_.TakeProbeInput();
-  console->decoder_.Feed(typed.data(), typed.size(), NowMs());
   console->size_ = console->tty_.Size();
   console->rows_ = RowsFor(console->size_);
   console->decoder_.SetScreenSize(VideoMemory::Columns, console->rows_);
   return console;
+}
+
+void TerminalConsole::TakeProbeAnswers() {
+  if (probed_) return;
+  probed_ = true;
+  tty_.FinishProbe();
+  const ProbeAnswers& answers = tty_.Answers();
+  // A terminal that did not answer in time may still answer: those are reports, not keys (the
+  // shape is asked for first, so it is late too).
+  if (!answers.complete) {
+    decoder_.ExpectCursorReport();
+    // The second exchange (two status reports) goes only to a terminal that answers as xterm does.
+    if (answers.xtermLike) decoder_.ExpectShapeReport(2);
+  }
+  // What the terminal is found to be decides what it is sent; nothing is taken from its name but
+  // the colours a terminal that does not say otherwise may have.
+  presenter_.SetSynchronizedOutput(answers.xtermLike);
+  const char* colorterm =
+      HeedsColorTerm(std::getenv("STY"), std::getenv("TMUX")) ? std::getenv("COLORTERM") : nullptr;
+  presenter_.SetColourDepth(
+      ChooseColourDepth(colorterm, std::getenv("TERM"), answers.sgrColours, linuxConsole_));
+  presenter_.SetEightBitOutput(!answers.utf8);
+  decoder_.SetEightBitInput(!answers.utf8);
+  const std::string typed = tty_.TakeProbeInput();
+  decoder_.Feed(typed.data(), typed.size(), NowMs());
 }
 
 TerminalConsole::TerminalConsole(bool mouse, int escDelayMs) : decoder_(escDelayMs), mouse_(mouse) {
@@ -159,6 +165,7 @@ void TerminalConsole::Show() {
 }
 
 void TerminalConsole::Present(const VideoMemory& video, const PointerView& pointer) {
+  TakeProbeAnswers();
   HandleSignals();
   frame_.AssignShown(video);
   pointer_ = pointer;
@@ -223,6 +230,7 @@ void TerminalConsole::TakeInputAtNotice() {
 }
 
 void TerminalConsole::Poll(std::vector<ConsoleInput>& out, int timeoutMs) {
+  TakeProbeAnswers();
   const std::size_t before = out.size();
   if (HandleSignals()) Show();
   out.insert(out.end(), heldAtNotice_.begin(), heldAtNotice_.end());
@@ -285,6 +293,10 @@ void TerminalConsole::Sleep(Clock& clock, int milliseconds) {
     if (ready > 0 && (entries[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
     if (noticeShown_) TakeInputAtNotice();
   }
+}
+
+void TerminalConsole::Advance() {
+  if (!probed_) tty_.AdvanceProbe();
 }
 
 void TerminalConsole::Bell() {

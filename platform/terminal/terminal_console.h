@@ -26,7 +26,8 @@
 class TerminalConsole final : public Console {
  public:
   // Takes over the controlling terminal (mouse reporting unless `mouse` is false, a lone Esc
-  // settled after escDelayMs); nothing and a message when there is no terminal to take.
+  // settled after escDelayMs) and asks it what it does; its answers are read at the first frame
+  // or the first look for input. Nothing and a message when there is no terminal to take.
   static std::unique_ptr<TerminalConsole> Open(bool mouse, int escDelayMs, std::string& error);
   ~TerminalConsole() override = default;
 
@@ -36,6 +37,8 @@ class TerminalConsole final : public Console {
   // Sleeps on the signal wake-up alone: a stop or a new size is acted on meanwhile, and a signal
   // that asks the program to end cuts the sleep short, as Esc or Ctrl+C at the notice does.
   void Sleep(Clock& clock, int milliseconds) override;
+  // Before the first frame: takes the probe's answers that have come and asks what they call for.
+  void Advance() override;
   void Bell() override;
   // On the Linux console a tone of that frequency, played while the program goes on; elsewhere the
   // bell.
@@ -52,6 +55,9 @@ class TerminalConsole final : public Console {
  private:
   TerminalConsole(bool mouse, int escDelayMs);
 
+  // The terminal's answers to the probe, read when first needed (the first frame or the first look
+  // for input), set what it is sent and how its input is read.
+  void TakeProbeAnswers();
   // Acts on a stop, a continue or a new size; true when the screen must be drawn again.
   bool HandleSignals();
   // The rows of the last frame down to the last one that is not all blanks (before the first
@@ -79,6 +85,7 @@ class TerminalConsole final : public Console {
   InputDecoder decoder_;
   bool mouse_;
   bool linuxConsole_ = false;
+  bool probed_ = false;  // TakeProbeAnswers has run
   bool hungUp_ = false;
   int rows_ = 25;
   TerminalSize size_;

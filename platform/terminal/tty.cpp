@@ -147,17 +147,66 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   linuxConsole_ = IsLinuxConsole(fd_);
   answers_ = ProbeAnswers{};
   shapeSet_ = false;
+  altAsEscape_ = false;
+  received_.clear();
   crashRestore = WayBack(false);
   TerminalSignals::SetRestore(fd_, savedSettings, &crashRestore);
   TerminalSignals::Install();
-  Enter();
-  Probe();
+  // The questions go out with the modes, in one write; FinishProbe reads the answers.
+  Enter(FirstProbe);
+  probe_ = Probe::FirstAsked;
+  firstAskedMs_ = HostMonotonicMs();
+  return true;
+}
+
+void Tty::TakeFirstAnswers(ProbeAnswers answers) {
+  answers_ = std::move(answers);
+  received_.clear();
+  probe_ = Probe::FirstAnswered;
+}
+
+// The second exchange goes only to a terminal that answered the first as an xterm-like one:
+// others would print its requests or, like the Linux console, take ESC P for a command of theirs.
+void Tty::AskSecond() {
+  probe_ = Probe::Answered;
+  if (!answers_.complete || !answers_.xtermLike || !Write(SecondProbe)) return;
+  probe_ = Probe::SecondAsked;
+  secondAskedMs_ = HostMonotonicMs();
+}
+
+void Tty::TakeSecondAnswers(ProbeAnswers answers) {
+  MergeSecondProbe(answers_, std::move(answers));
+  received_.clear();
+  probe_ = Probe::Answered;
+}
+
+void Tty::TakeAnswersAsked() {
+  if (probe_ == Probe::FirstAsked) TakeFirstAnswers(ReadAnswers(firstAskedMs_ + ProbeTimeoutMs));
+  if (probe_ == Probe::SecondAsked) {
+    TakeSecondAnswers(ReadAnswers(secondAskedMs_ + ProbeTimeoutMs));
+  }
+}
+
+void Tty::AdvanceProbe() {
+  if (probe_ != Probe::FirstAsked) return;
+  ProbeAnswers answers = ReadAnswers(0);
+  if (!answers.complete) return;
+  TakeFirstAnswers(std::move(answers));
+  AskSecond();
+}
+
+void Tty::FinishProbe() {
+  if (probe_ == Probe::None || probe_ == Probe::Done) return;
+  TakeAnswersAsked();
+  if (probe_ == Probe::FirstAnswered) AskSecond();
+  TakeAnswersAsked();
+  probe_ = Probe::Done;
+  // Known to be taken only now.
+  altAsEscape_ = answers_.xtermLike;
   crashRestoreProbed = WayBack(false);
   crashRestoreWithShape = WayBack(true);
   TerminalSignals::SetRestoreBytes(&crashRestoreProbed);
-  // Known to be taken only now.
-  if (answers_.xtermLike) Write(EnterAltAsEscape);
-  return true;
+  if (altAsEscape_) Write(EnterAltAsEscape);
 }
 
 std::string Tty::LeaveDrawingModes(bool withShape) const {
@@ -183,7 +232,7 @@ std::string Tty::WayBackToMouseOff(bool withShape) const {
 
 std::string Tty::WayBackAfterMouse() const {
   std::string bytes(PasteOff);
-  if (answers_.xtermLike) bytes += LeaveAltAsEscape;
+  if (altAsEscape_) bytes += LeaveAltAsEscape;
   bytes += LeaveScreen;
   return bytes;
 }
@@ -198,7 +247,7 @@ void Tty::NoteCursorShapeSet() {
   TerminalSignals::SetRestoreBytes(&crashRestoreWithShape);
 }
 
-void Tty::Enter() {
+void Tty::Enter(std::string_view then) {
   if (fd_ < 0) return;
   termios raw = savedSettings;
   // Ctrl+C, Ctrl+S, Ctrl+Z, Ctrl+V and CR reach the program as the keys they are.
@@ -214,34 +263,25 @@ void Tty::Enter() {
   modes += PasteOn;
   if (mouse_) modes += MouseOn;
   // At the first start only after the probe has said the terminal takes it.
-  if (answers_.xtermLike) modes += EnterAltAsEscape;
+  if (altAsEscape_) modes += EnterAltAsEscape;
+  modes += then;
   Write(modes);
   entered_ = true;
 }
 
-// Writes one exchange of the probe and reads the answers until the position report, which is asked
-// for last, or until the terminal has had time enough; whatever else arrives is kept as input.
-ProbeAnswers Tty::Exchange(std::string_view request) {
-  if (!Write(request)) return {};
-  const std::uint64_t deadline = HostMonotonicMs() + ProbeTimeoutMs;
-  std::string received;
+// Whatever arrives that is no answer is kept as input. What has arrived is read even past the
+// deadline: the program's own start-up work may have taken longer than the terminal had.
+ProbeAnswers Tty::ReadAnswers(std::uint64_t deadlineMs) {
   for (;;) {
-    ProbeAnswers answers = ParseProbeAnswers(received);
+    ProbeAnswers answers = ParseProbeAnswers(received_);
     if (answers.complete) return answers;
     const std::uint64_t now = HostMonotonicMs();
-    if (now >= deadline) return answers;
     char buffer[256];
-    const ssize_t count = ReadWithin(fd_, buffer, sizeof buffer, deadline - now);
+    const ssize_t count =
+        ReadWithin(fd_, buffer, sizeof buffer, now < deadlineMs ? deadlineMs - now : 0);
     if (count <= 0) return answers;
-    received.append(buffer, static_cast<std::size_t>(count));
+    received_.append(buffer, static_cast<std::size_t>(count));
   }
-}
-
-// The second exchange goes only to a terminal that answered the first as an xterm-like one:
-// others would print its requests or, like the Linux console, take ESC P for a command of theirs.
-void Tty::Probe() {
-  answers_ = Exchange(FirstProbe);
-  if (answers_.complete && answers_.xtermLike) MergeSecondProbe(answers_, Exchange(SecondProbe));
 }
 
 std::string Tty::TakeProbeInput() {
@@ -250,6 +290,9 @@ std::string Tty::TakeProbeInput() {
 
 void Tty::Restore() {
   if (!entered_) return;
+  // Answers still on their way would reach the shell; and whether the terminal answers the
+  // position request decides how the input is drained.
+  TakeAnswersAsked();
   Write(WayBackToMouseOff(shapeSet_));
   if (mouse_) DrainInput();
   Write(WayBackAfterMouse());

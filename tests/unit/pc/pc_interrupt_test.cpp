@@ -56,3 +56,42 @@ TEST(PcInterrupt, AHideNeverPresentsAFrameTheShowAfterItDoes) {
     EXPECT_GT(m.console.Frames(), frames) << "the shows after " << waited << " ms";
   }
 }
+
+// A call to the host presents what was drawn before it, so that it stands on the screen while
+// the call waits; before the first frame, a screen that holds only blanks on black is nothing
+// drawn yet (shown, it would flash before the program's first screen). Once a frame has been
+// shown, a screen cleared to black is shown like any other.
+TEST(PcInterrupt, AHostCallPresentsWhatWasDrawnButNoClearedScreenBeforeTheFirstFrame) {
+  struct Case {
+    const char* name;
+    std::uint8_t character, attribute;
+    bool presented;
+  };
+  const Case cases[] = {
+      {"blanks on black", ' ', 0x00, false},
+      {"grey blanks on black", ' ', 0x07, false},
+      {"blanks on blue", ' ', 0x17, true},
+      {"a letter on black", 'A', 0x07, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine m;
+    int presents = 0;
+    m.console.ObservePresents([&](const VideoMemory&) { ++presents; });
+    for (int row = 0; row < m.pc.video.rows; ++row) {
+      for (int column = 0; column < VideoMemory::Columns; ++column) {
+        m.pc.video.Poke(VideoMemory::CellOffset(column, row), ' ');
+        m.pc.video.Poke(VideoMemory::CellOffset(column, row) + 1, 0x00);
+      }
+    }
+    m.pc.video.Poke(VideoMemory::CellOffset(40, 12), c.character);
+    m.pc.video.Poke(VideoMemory::CellOffset(40, 12) + 1, c.attribute);
+    m.pc.dos.ChDir("C:\\");
+    EXPECT_EQ(presents, c.presented ? 1 : 0);
+    if (!c.presented) continue;
+    m.pc.video.Poke(VideoMemory::CellOffset(40, 12), ' ');
+    m.pc.video.Poke(VideoMemory::CellOffset(40, 12) + 1, 0x00);
+    m.pc.dos.ChDir("C:\\");
+    EXPECT_EQ(presents, 2);
+  }
+}

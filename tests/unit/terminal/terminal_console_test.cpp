@@ -4,6 +4,7 @@
 
 #include "platform/core/program_exit.h"
 #include "platform/pc/pc.h"
+#include "platform/terminal/terminal_probe.h"
 #include "support/pty_child.h"
 #include "toolkit/console_services.h"
 
@@ -81,6 +82,94 @@ TEST(TerminalConsole, ATerminalThatDidNotAnswerAtStartIsNotAskedAtExit) {
     EXPECT_EQ(out.find("\x1b[6n", restored) != std::string::npos, answers);
     child.Send("\n");
     child.Wait();
+  }
+}
+
+// The child takes the terminal and says so, and goes on only when told to (as though busy with
+// its own start-up meanwhile); then it shows é and names the keys it is given until asked to end.
+void OpenThenStartWhenTold(int go) {
+  std::string error;
+  auto console = TerminalConsole::Open(false, 30, error);
+  if (!console) _exit(90);
+  [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "<opened>", 8);
+  char byte = 0;
+  ignored = read(go, &byte, 1);
+  VideoMemory video;
+  video.Poke(VideoMemory::CellOffset(0, 0), 0x82);  // é
+  console->Present(video, PointerView{});
+  std::vector<ConsoleInput> input;
+  while (console->TerminationSignal() == 0) {
+    input.clear();
+    console->Poll(input, -1);
+    for (const ConsoleInput& in : input) {
+      if (in.kind != ConsoleInput::Kind::Key) continue;
+      const std::string seen = std::string("<key ") + static_cast<char>(in.key.character) + ">";
+      ignored = write(STDOUT_FILENO, seen.data(), seen.size());
+    }
+  }
+  console->Restore();
+  _exit(0);
+}
+
+// The probe's first questions go out as the terminal is taken, and the program goes on with its
+// start-up while the terminal answers: the answers are read at the first frame, and decide how it
+// is drawn and whether the second questions follow. A key typed before them reaches the program.
+TEST(TerminalConsole, TheProbeIsAnsweredWhileTheProgramStartsAndKeysTypedMeanwhileAreKept) {
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  PtyChild child([&] {
+    close(go[1]);
+    OpenThenStartWhenTold(go[0]);
+  });
+  close(go[0]);
+  ASSERT_TRUE(child.started());
+  child.AnswerPositions("");
+  child.AnswerAttributes("");
+  ASSERT_TRUE(child.WaitFor("<opened>"));
+  const std::string& out = child.output();
+  const std::size_t opened = out.find("<opened>");
+  EXPECT_LT(out.find(FirstProbe), opened);
+  EXPECT_EQ(out.find("\x1bP$q"), std::string::npos);
+  // The answers of an xterm-like terminal that is not UTF-8, after a key.
+  child.AnswerPositions("\x1b[1;1R");
+  child.Send("k\x1b[>41;380;0c\x1b[1;3R");
+  [[maybe_unused]] ssize_t ignored = write(go[1], "g", 1);
+  ASSERT_TRUE(child.WaitFor("<key k>", opened));
+  EXPECT_NE(out.find("\x1bP$q q\x1b\\", opened), std::string::npos);
+  EXPECT_NE(out.find("\xe9", opened), std::string::npos) << "é in Latin-1";
+  EXPECT_EQ(out.find("\xc3\xa9", opened), std::string::npos) << "é in UTF-8";
+  kill(child.pid(), SIGTERM);
+  child.Wait();
+  close(go[1]);
+}
+
+// The child takes the terminal and gives it back before it has shown anything.
+void OpenAndLeave() {
+  std::string error;
+  auto console = TerminalConsole::Open(true, 30, error);
+  if (!console) _exit(90);
+  console->Restore();
+  [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, Done, 6);
+  _exit(0);
+}
+
+// A program that ends before its first frame (a setting it cannot use) reads the answers to the
+// questions asked before it leaves, so that none reach the shell: a terminal that answered the
+// position request is asked it again at the end, as at every end, one that did not is not; the
+// second questions are not begun on the way out.
+TEST(TerminalConsole, AProgramThatEndsBeforeItsFirstFrameReadsTheAnswersFirst) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers);
+    PtyChild child(OpenAndLeave);
+    ASSERT_TRUE(child.started());
+    child.AnswerPositions(answers ? "\x1b[1;1R" : "");
+    ASSERT_TRUE(child.WaitFor(Done));
+    const std::string& out = child.output();
+    const std::size_t mouseOff = out.find("\x1b[?1006l");
+    ASSERT_NE(mouseOff, std::string::npos);
+    EXPECT_EQ(out.find("\x1b[6n", mouseOff) != std::string::npos, answers);
+    EXPECT_EQ(out.find("\x1bP$q"), std::string::npos);
+    EXPECT_TRUE(child.ExitedWith(0));
   }
 }
 
