@@ -255,12 +255,118 @@ bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer,
                     lastBytes_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-void Presenter::DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer,
-                        int row) {
-  Row wanted;
-  for (int column = 0; column < Columns; ++column) {
-    wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
+void Presenter::DrawChanges(std::string& out, const VideoMemory& video,
+                            const PointerView& pointer, int rows, bool full) {
+  int changed = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    changedRows_[at] = full || !RowAsShown(video, pointer, row);
+    if (!changedRows_[at]) continue;
+    ++changed;
+    Row& wanted = wantedRows_[at];
+    for (int column = 0; column < Columns; ++column) {
+      wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
+    }
+    const auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns);
+    std::copy(shown, shown + Columns, shownBefore_[at].begin());
   }
+  const TerminalState before = State();
+  const std::size_t start = out.size();
+  for (int row = 0; row < rows; ++row) {
+    if (changedRows_[static_cast<std::size_t>(row)]) DrawRow(out, row);
+  }
+  // A small frame stays as it is: painting by colour pays only where rows repeat the same
+  // changes of colour, and trying it would slow down the frames of a key.
+  if (changed < 2 || out.size() - start <= SmallFrameBytes) return;
+  const TerminalState afterRows = State();
+  SetState(before);
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    std::copy(shownBefore_[at].begin(), shownBefore_[at].end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns));
+  }
+  // The pen is left as the rows left it, so that the frames after this one cost what they did.
+  std::string grouped;
+  if (DrawGrouped(grouped, rows, afterRows.pen) && grouped.size() < out.size() - start) {
+    out.resize(start);
+    out += grouped;
+    return;
+  }
+  // Either way ends with the terminal showing the wanted rows.
+  SetState(afterRows);
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    std::copy(wantedRows_[at].begin(), wantedRows_[at].end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns));
+  }
+}
+
+std::size_t Presenter::PenChangeBytes(const CellStyle& to) const {
+  if (penKnown_ && pen_ == to) return 0;
+  std::size_t bytes = FromDefault(to, colourDepth_).size();
+  if (penKnown_) bytes = std::min(bytes, Changes(pen_, to, colourDepth_).size());
+  return bytes + 3;
+}
+
+bool Presenter::DrawGrouped(std::string& out, int rows, const CellStyle& last) {
+  constexpr std::size_t MostStyles = 16;
+  std::array<CellStyle, MostStyles> styles{};
+  std::size_t kinds = 0;
+  styleRuns_.clear();
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    const Row& wanted = wantedRows_[at];
+    const ShownCell* shown = &shown_[at * Columns];
+    for (int first = 0; first < Columns;) {
+      const CellStyle& style = wanted[static_cast<std::size_t>(first)].style;
+      int end = first;
+      bool changes = false;
+      while (end < Columns && wanted[static_cast<std::size_t>(end)].style == style) {
+        changes = changes || !(shown[end] == wanted[static_cast<std::size_t>(end)]);
+        ++end;
+      }
+      if (changes) {
+        std::size_t k = 0;
+        while (k < kinds && !(styles[k] == style)) ++k;
+        if (k == kinds) {
+          if (kinds == MostStyles) return false;
+          styles[kinds++] = style;
+        }
+        styleRuns_.push_back({static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(first),
+                              static_cast<std::uint8_t>(end), static_cast<std::uint8_t>(k)});
+      }
+      first = end;
+    }
+  }
+  // Next the style whose rendition is the shortest change from the pen (the first seen of equals),
+  // the last one wanted kept to the end.
+  std::array<bool, MostStyles> painted{};
+  for (std::size_t done = 0; done < kinds; ++done) {
+    std::size_t next = kinds;
+    std::size_t cost = 0;
+    for (std::size_t k = 0; k < kinds; ++k) {
+      if (painted[k] || (styles[k] == last && done + 1 < kinds)) continue;
+      const std::size_t bytes = PenChangeBytes(styles[k]);
+      if (next == kinds || bytes < cost) {
+        next = k;
+        cost = bytes;
+      }
+    }
+    painted[next] = true;
+    for (const StyleRun& run : styleRuns_) {
+      if (run.style != next) continue;
+      WriteChanges(out, wantedRows_[run.row], &shown_[std::size_t{run.row} * Columns], run.row,
+                   run.first, run.end);
+    }
+  }
+  return true;
+}
+
+void Presenter::DrawRow(std::string& out, int row) {
+  const Row& wanted = wantedRows_[static_cast<std::size_t>(row)];
   ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
   const int first = FirstChange(wanted, shown);
   if (first == Columns) return;
@@ -344,9 +450,10 @@ void Presenter::EraseSpan(std::string& out, const Row& wanted, ShownCell* shown,
   std::fill(shown + first, shown + end, blank);
 }
 
-void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row) {
-  int column = 0;
-  while (column < Columns) {
+void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row,
+                             int first, int end) {
+  int column = first;
+  while (column < end) {
     const auto at = static_cast<std::size_t>(column);
     if (shown[at] == wanted[at]) {
       ++column;
@@ -372,16 +479,39 @@ void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* sho
     RewriteGap(out, wanted, row, column);
     MoveTo(out, row, column);
     SetPen(out, wanted[at].style);
+    const std::size_t before = out.size();
     AppendGlyph(out, wanted[at].code);
     shown[at] = wanted[at];
+    // An 8-bit glyph is one byte, after any switch of character set.
+    const std::size_t glyphBytes = eightBit_ ? 1 : out.size() - before;
+    column += 1 + RepeatGlyph(out, wanted, shown, column, end, glyphBytes);
     // With autowrap off the cursor stays on the last column; take no chances on its position.
-    if (column + 1 < Columns) {
-      terminalColumn_ = column + 1;
+    if (column < Columns) {
+      terminalColumn_ = column;
     } else {
       terminalRow_ = terminalColumn_ = -1;
     }
-    ++column;
   }
+}
+
+int Presenter::RepeatGlyph(std::string& out, const Row& wanted, ShownCell* shown, int column,
+                           int end, std::size_t glyphBytes) {
+  if (!repeats_) return 0;
+  const ShownCell& cell = wanted[static_cast<std::size_t>(column)];
+  int last = column;
+  for (int next = column + 1; next < end && wanted[static_cast<std::size_t>(next)] == cell;
+       ++next) {
+    if (!(shown[next] == cell)) last = next;
+  }
+  const int count = last - column;
+  if (count == 0) return 0;
+  std::string repeat = "\x1b[";
+  if (count != 1) AppendNumber(repeat, count);
+  repeat += 'b';
+  if (repeat.size() >= static_cast<std::size_t>(count) * glyphBytes) return 0;
+  out += repeat;
+  std::fill(shown + column + 1, shown + last + 1, cell);
+  return count;
 }
 
 void Presenter::RewriteGap(std::string& out, const Row& wanted, int row, int column) {
@@ -475,10 +605,11 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   std::string cells;
   if (full) StartFullRepaint(cells, video, pointer, rows);
   const bool unchanged = !full && PageAsShown(video, pointer, rows);
-  for (int row = 0; row < rows && !unchanged; ++row) {
-    if (full || !RowAsShown(video, pointer, row)) {
-      DrawRow(cells, video, pointer, row);
-      // Only rows that differ are copied: the others are as last rendered already.
+  if (!unchanged) {
+    DrawChanges(cells, video, pointer, rows, full);
+    // Only rows that differ are copied: the others are as last rendered already.
+    for (int row = 0; row < rows; ++row) {
+      if (!changedRows_[static_cast<std::size_t>(row)]) continue;
       const auto start = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row));
       const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row + 1));
       std::copy(video.bytes.begin() + start, video.bytes.begin() + end, lastBytes_.begin() + start);

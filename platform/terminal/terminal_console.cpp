@@ -69,6 +69,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(bool mouse, int escDelayM
   console->presenter_.SetColourDepth(ChooseColourDepth(colorterm, std::getenv("TERM"),
                                                        answers.sgrColours, console->linuxConsole_));
   console->presenter_.SetEightBitOutput(!answers.utf8);
+  console->presenter_.SetRepeats(answers.repeats);
   console->decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = console->tty_.TakeProbeInput();
   console->decoder_.Feed(typed.data(), typed.size(), NowMs());
