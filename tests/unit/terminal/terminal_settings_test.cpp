@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,18 @@ TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour)
   EXPECT_EQ(first.cursorShape, 4);
   EXPECT_EQ(first.sgrColours, SgrColourReport::Direct);
   EXPECT_EQ(first.otherInput, "k");
+  EXPECT_TRUE(first.repeats);
+  // The repeated "x" leaves the cursor in column 3; in column 2 it was not repeated (GNU screen),
+  // and a missing or late answer says nothing, so nothing is repeated.
+  const std::pair<std::string, bool> positions[] = {
+      {"\x1b[1;3R", true}, {"\x1b[1;2R", false}, {"\x1b[1;", false}, {"", false}};
+  for (const auto& [answer, repeats] : positions) {
+    SCOPED_TRACE(testing::PrintToString(answer));
+    ProbeAnswers answers = ParseProbeAnswers("\x1b[>84;0;0c\x1b[1;3R");
+    EXPECT_FALSE(answers.repeats);  // the first exchange asks nothing of it
+    MergeSecondProbe(answers, ParseProbeAnswers(answer));
+    EXPECT_EQ(answers.repeats, repeats);
+  }
 }
 
 TEST(ColourDepth, ChosenFromWhatTheTerminalSaysAndShownInThePcsShades) {
