@@ -1,6 +1,7 @@
 #include "platform/terminal/presenter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/core/cp437.h"
 #include "platform/terminal/colour_depth.h"
@@ -18,7 +19,9 @@ std::int8_t AnsiColour(int pc) {
 }
 
 void AppendNumber(std::string& out, int value) {
-  out += std::to_string(value);
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
 }
 
 void AppendParameter(std::string& out, int value) {
@@ -197,8 +200,7 @@ bool Presenter::Erasable(const ShownCell& cell) const {
   return !cell.style.bold && !cell.style.underline && !cell.style.blink && !cell.style.reverse;
 }
 
-void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
-                                 const PointerView& pointer, int rows) {
+void Presenter::StartFullRepaint(std::string& out, int rows) {
   // The screen is cleared in the commonest blank of the frame, so that a page of one colour costs
   // the clear and its text rather than every cell.
   ShownCell clear;
@@ -208,7 +210,8 @@ void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
   std::size_t kinds = 0;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < Columns; ++column) {
-      const ShownCell cell = WantedCell(video, pointer, column, row);
+      const ShownCell& cell =
+          wantedRows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
       if (!Erasable(cell)) continue;
       std::size_t k = 0;
       while (k < kinds && !(seen[k] == cell)) ++k;
@@ -255,8 +258,8 @@ bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer,
                     lastBytes_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-void Presenter::DrawChanges(std::string& out, const VideoMemory& video,
-                            const PointerView& pointer, int rows, bool full) {
+void Presenter::DrawChanges(std::string& out, const VideoMemory& video, const PointerView& pointer,
+                            int rows, bool full) {
   int changed = 0;
   for (int row = 0; row < rows; ++row) {
     const auto at = static_cast<std::size_t>(row);
@@ -267,6 +270,12 @@ void Presenter::DrawChanges(std::string& out, const VideoMemory& video,
     for (int column = 0; column < Columns; ++column) {
       wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
     }
+  }
+  if (full) StartFullRepaint(out, rows);
+  // What the terminal shows of the rows, for a second way of drawing them.
+  for (int row = 0; row < rows && changed >= 2; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
     const auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns);
     std::copy(shown, shown + Columns, shownBefore_[at].begin());
   }
@@ -287,10 +296,10 @@ void Presenter::DrawChanges(std::string& out, const VideoMemory& video,
               shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns));
   }
   // The pen is left as the rows left it, so that the frames after this one cost what they did.
-  std::string grouped;
-  if (DrawGrouped(grouped, rows, afterRows.pen) && grouped.size() < out.size() - start) {
+  scratch_.clear();
+  if (DrawGrouped(scratch_, rows, afterRows.pen) && scratch_.size() < out.size() - start) {
     out.resize(start);
-    out += grouped;
+    out += scratch_;
     return;
   }
   // Either way ends with the terminal showing the wanted rows.
@@ -380,12 +389,14 @@ void Presenter::DrawRow(std::string& out, int row) {
   const TerminalState before = State();
   Row shownBefore;
   std::copy(shown, shown + Columns, shownBefore.begin());
-  std::string direct;
+  std::string& direct = rowDirect_;
+  direct.clear();
   WriteChanges(direct, wanted, shown, row);
   const TerminalState afterDirect = State();
   SetState(before);
   std::copy(shownBefore.begin(), shownBefore.end(), shown);
-  std::string erased;
+  std::string& erased = rowErased_;
+  erased.clear();
   EraseSpan(erased, wanted, shown, row, first, *blank);
   WriteChanges(erased, wanted, shown, row);
   if (erased.size() < direct.size()) {
@@ -484,7 +495,8 @@ void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* sho
     shown[at] = wanted[at];
     // An 8-bit glyph is one byte, after any switch of character set.
     const std::size_t glyphBytes = eightBit_ ? 1 : out.size() - before;
-    column += 1 + RepeatGlyph(out, wanted, shown, column, end, glyphBytes);
+    ++column;
+    if (repeats_) column += RepeatGlyph(out, wanted, shown, column - 1, end, glyphBytes);
     // With autowrap off the cursor stays on the last column; take no chances on its position.
     if (column < Columns) {
       terminalColumn_ = column;
@@ -496,7 +508,6 @@ void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* sho
 
 int Presenter::RepeatGlyph(std::string& out, const Row& wanted, ShownCell* shown, int column,
                            int end, std::size_t glyphBytes) {
-  if (!repeats_) return 0;
   const ShownCell& cell = wanted[static_cast<std::size_t>(column)];
   int last = column;
   for (int next = column + 1; next < end && wanted[static_cast<std::size_t>(next)] == cell;
@@ -603,7 +614,6 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const bool full = fullRepaint_;
   LearnStyles(video);
   std::string cells;
-  if (full) StartFullRepaint(cells, video, pointer, rows);
   const bool unchanged = !full && PageAsShown(video, pointer, rows);
   if (!unchanged) {
     DrawChanges(cells, video, pointer, rows, full);

@@ -93,13 +93,12 @@ class Presenter {
 
   // The steps of a frame: a full repaint clears the screen first; each row that differs from the
   // last frame has its changed cells written; then the cursor is put in place.
-  void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
-                        int rows);
+  void StartFullRepaint(std::string& out, int rows);
   bool PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const;
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
   // Writes the changed rows, row by row or, where that is shorter, one colour after the other.
-  void DrawChanges(std::string& out, const VideoMemory& video, const PointerView& pointer,
-                   int rows, bool full);
+  void DrawChanges(std::string& out, const VideoMemory& video, const PointerView& pointer, int rows,
+                   bool full);
   void DrawRow(std::string& out, int row);
 
   using Row = std::array<ShownCell, VideoMemory::Columns>;
@@ -160,6 +159,8 @@ class Presenter {
   std::array<bool, VideoMemory::MaxRows> changedRows_{};
   std::array<Row, VideoMemory::MaxRows> shownBefore_{};
   std::vector<StyleRun> styleRuns_;
+  // A row and the frame drawn each way, kept for their capacity.
+  std::string rowDirect_, rowErased_, scratch_;
   // How each attribute looks in the mode of the page last rendered.
   struct AttributeLook {
     CellStyle style;

@@ -658,11 +658,11 @@ TEST(Presenter, AFullRepaintPaintsOneColourAfterTheOtherAndRepeatsLongRuns) {
     }
     for (int column = 30; column < 60; ++column) Put(video, column, row, '.', 0x30);
   }
-  for (const ColourDepth depth : {ColourDepth::Sixteen, ColourDepth::Palette256,
-                                  ColourDepth::Direct}) {
+  for (const ColourDepth depth :
+       {ColourDepth::Sixteen, ColourDepth::Palette256, ColourDepth::Direct}) {
     for (const bool repeats : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "depth " << static_cast<int>(depth) << " repeats "
-                                      << repeats);
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(depth) << " repeats " << repeats);
       Presenter presenter;
       presenter.SetColourDepth(depth);
       presenter.SetRepeats(repeats);
@@ -799,7 +799,10 @@ TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
             const bool edge = row == 1 || row + 2 == video.rows || column == 2 || column == 77;
             const bool inside = row > 1 && row + 2 < video.rows && column > 2 && column < 77;
             const std::uint8_t attribute = pageAttributes[(column / 20 + row) % 3];
-            Put(video, column, row, edge ? 0xCD : inside && column % 7 != 0 ? code() : ' ',
+            Put(video, column, row,
+                edge                        ? 0xCD
+                : inside && column % 7 != 0 ? code()
+                                            : ' ',
                 inside || edge ? attribute : 0x07);
           }
         }
