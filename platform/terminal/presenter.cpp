@@ -319,10 +319,7 @@ std::size_t Presenter::PenChangeBytes(const CellStyle& to) const {
   return bytes + 3;
 }
 
-bool Presenter::DrawGrouped(std::string& out, int rows, const CellStyle& last) {
-  constexpr std::size_t MostStyles = 16;
-  std::array<CellStyle, MostStyles> styles{};
-  std::size_t kinds = 0;
+bool Presenter::CollectStyleRuns(int rows, RunStyles& styles) {
   styleRuns_.clear();
   for (int row = 0; row < rows; ++row) {
     const auto at = static_cast<std::size_t>(row);
@@ -338,32 +335,50 @@ bool Presenter::DrawGrouped(std::string& out, int rows, const CellStyle& last) {
         ++end;
       }
       if (changes) {
-        std::size_t k = 0;
-        while (k < kinds && !(styles[k] == style)) ++k;
-        if (k == kinds) {
-          if (kinds == MostStyles) return false;
-          styles[kinds++] = style;
-        }
+        const std::size_t k = styles.IndexOf(style);
+        if (k == RunStyles::Most) return false;
         styleRuns_.push_back({static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(first),
                               static_cast<std::uint8_t>(end), static_cast<std::uint8_t>(k)});
       }
       first = end;
     }
   }
-  // Next the style whose rendition is the shortest change from the pen (the first seen of equals),
-  // the last one wanted kept to the end.
-  std::array<bool, MostStyles> painted{};
-  for (std::size_t done = 0; done < kinds; ++done) {
-    std::size_t next = kinds;
-    std::size_t cost = 0;
-    for (std::size_t k = 0; k < kinds; ++k) {
-      if (painted[k] || (styles[k] == last && done + 1 < kinds)) continue;
-      const std::size_t bytes = PenChangeBytes(styles[k]);
-      if (next == kinds || bytes < cost) {
-        next = k;
-        cost = bytes;
-      }
+  return true;
+}
+
+std::size_t Presenter::RunStyles::IndexOf(const CellStyle& style) {
+  std::size_t k = 0;
+  while (k < kinds && !(styles[k] == style)) ++k;
+  if (k == kinds && kinds < Most) styles[kinds++] = style;
+  return k;
+}
+
+std::size_t Presenter::NextStyle(const RunStyles& styles,
+                                 const std::array<bool, RunStyles::Most>& painted,
+                                 const CellStyle& last) const {
+  // The style whose rendition is the shortest change from the pen (the first seen of equals), the
+  // last one wanted only when no other is left.
+  const auto left = static_cast<std::size_t>(std::count(
+      painted.begin(), painted.begin() + static_cast<std::ptrdiff_t>(styles.kinds), false));
+  std::size_t next = styles.kinds;
+  std::size_t cost = 0;
+  for (std::size_t k = 0; k < styles.kinds; ++k) {
+    if (painted[k] || (styles.styles[k] == last && left > 1)) continue;
+    const std::size_t bytes = PenChangeBytes(styles.styles[k]);
+    if (next == styles.kinds || bytes < cost) {
+      next = k;
+      cost = bytes;
     }
+  }
+  return next;
+}
+
+bool Presenter::DrawGrouped(std::string& out, int rows, const CellStyle& last) {
+  RunStyles styles;
+  if (!CollectStyleRuns(rows, styles)) return false;
+  std::array<bool, RunStyles::Most> painted{};
+  for (std::size_t done = 0; done < styles.kinds; ++done) {
+    const std::size_t next = NextStyle(styles, painted, last);
     painted[next] = true;
     for (const StyleRun& run : styleRuns_) {
       if (run.style != next) continue;

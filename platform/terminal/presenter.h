@@ -110,6 +110,18 @@ class Presenter {
   // the styles in the order that costs the fewest rendition changes and `last` the last of them;
   // false when the rows hold too many styles for that to be worth working out.
   bool DrawGrouped(std::string& out, int rows, const CellStyle& last);
+  // The styles of the runs, in the order first seen.
+  struct RunStyles {
+    static constexpr std::size_t Most = 16;
+    std::array<CellStyle, Most> styles{};
+    std::size_t kinds = 0;
+    // The style's index, added when new; Most when there is no room for it.
+    std::size_t IndexOf(const CellStyle& style);
+  };
+  // Fills styleRuns_ from the changed rows; false when they hold more than RunStyles::Most styles.
+  bool CollectStyleRuns(int rows, RunStyles& styles);
+  std::size_t NextStyle(const RunStyles& styles, const std::array<bool, RunStyles::Most>& painted,
+                        const CellStyle& last) const;
   std::size_t PenChangeBytes(const CellStyle& to) const;
   // What a row's drawing changes on the terminal, saved to try another way of drawing it.
   struct TerminalState {
