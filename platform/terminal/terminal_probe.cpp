@@ -112,7 +112,8 @@ void MergeSecondProbe(ProbeAnswers& answers, ProbeAnswers second) {
   answers.complete = second.complete;
   if (second.cursorShape) answers.cursorShape = second.cursorShape;
   answers.sgrColours = second.sgrColours;
-  // From column 1, "x" moves the cursor to column 2, and its repeat to 3.
-  answers.repeats = second.complete && second.reportedColumn == 3;
+  // From column 1, "é" moves the cursor to column 2 (two Latin-1 characters to 3), its repeat one
+  // further.
+  answers.repeats = second.complete && second.reportedColumn == (answers.utf8 ? 3 : 4);
   answers.otherInput += second.otherInput;
 }

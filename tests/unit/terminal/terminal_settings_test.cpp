@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -139,16 +138,26 @@ TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour)
   EXPECT_EQ(first.sgrColours, SgrColourReport::Direct);
   EXPECT_EQ(first.otherInput, "k");
   EXPECT_TRUE(first.repeats);
-  // The repeated "x" leaves the cursor in column 3; in column 2 it was not repeated (GNU screen),
-  // and a missing or late answer says nothing, so nothing is repeated.
-  const std::pair<std::string, bool> positions[] = {
-      {"\x1b[1;3R", true}, {"\x1b[1;2R", false}, {"\x1b[1;", false}, {"", false}};
-  for (const auto& [answer, repeats] : positions) {
-    SCOPED_TRACE(testing::PrintToString(answer));
-    ProbeAnswers answers = ParseProbeAnswers("\x1b[>84;0;0c\x1b[1;3R");
+  // The repeated "é" leaves the cursor one column further than one "é" does: column 3 in UTF-8,
+  // 4 in Latin-1 (xterm +u8). Not repeated (GNU screen, tmux 3.3), or a missing or late answer:
+  // nothing is repeated.
+  struct Position {
+    const char* first;
+    const char* second;
+    bool repeats;
+  };
+  const Position positions[] = {
+      {"\x1b[1;2R", "\x1b[1;3R", true},  {"\x1b[1;2R", "\x1b[1;2R", false},
+      {"\x1b[1;3R", "\x1b[1;4R", true},  {"\x1b[1;3R", "\x1b[1;3R", false},
+      {"\x1b[1;2R", "\x1b[1;4R", false}, {"\x1b[1;2R", "\x1b[1;", false},
+      {"\x1b[1;2R", "", false},
+  };
+  for (const Position& p : positions) {
+    SCOPED_TRACE(testing::PrintToString(std::string(p.first) + " " + p.second));
+    ProbeAnswers answers = ParseProbeAnswers(std::string("\x1b[>41;390;0c") + p.first);
     EXPECT_FALSE(answers.repeats);  // the first exchange asks nothing of it
-    MergeSecondProbe(answers, ParseProbeAnswers(answer));
-    EXPECT_EQ(answers.repeats, repeats);
+    MergeSecondProbe(answers, ParseProbeAnswers(p.second));
+    EXPECT_EQ(answers.repeats, p.repeats);
   }
 }
 
