@@ -69,8 +69,9 @@ class Presenter {
   }
   // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
   void SetEightBitOutput(bool on) { eightBit_ = on; }
-  // Whether the terminal repeats the character just written on REP (CSI n b), as xterm, tmux and
-  // libvterm do; GNU screen and the Linux console do not.
+  // Whether the terminal repeats the character just written, whatever it is, on REP (CSI n b), as
+  // xterm and libvterm do; GNU screen and the Linux console do not, tmux 3.3 only ASCII ones. A
+  // repeat always follows its glyph at once.
   void SetRepeats(bool on) { repeats_ = on; }
   // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
   bool CursorShapeSent() const { return shapeSent_; }
@@ -92,7 +93,8 @@ class Presenter {
   static constexpr std::size_t SmallFrameBytes = 512;
 
   // The steps of a frame: a full repaint clears the screen first; each row that differs from the
-  // last frame has its changed cells written; then the cursor is put in place.
+  // last frame has its changed cells written (a large frame, where shorter, one colour after the
+  // other); then the cursor is put in place.
   void StartFullRepaint(std::string& out, int rows);
   bool PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const;
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
