@@ -6,7 +6,8 @@
 // Input layout: records of [flags][edits][edit...], an edit being [position high][position low]
 // [code][attribute]. Flags: bit 0 monochrome, bit 1 bright backgrounds, bits 2-3 the page's rows
 // (25, 43, 50), bit 4 a forced full repaint, bit 5 the pointer shown (at the first edit's cell),
-// bit 6 8-bit output, bit 7 erase in the terminal's default colours.
+// bit 6 8-bit output, bit 7 erase in the terminal's default colours. Bit 7 of the first record's
+// edit count: the terminal repeats characters (REP).
 #include <vterm.h>
 
 #include <cstddef>
@@ -33,13 +34,14 @@ int Index(const VTermColor& colour) {
 // Control bytes outside CSI and the character set choice ESC ( B / ESC ( 0 must not occur, but for
 // the backspace, CR and LF that move the cursor where they are shorter (the screen read back
 // shows any that a cell's byte became); in 8-bit output neither may a byte a terminal could take
-// as a C1 control.
-void CheckBytes(const std::string& bytes, bool eightBit) {
+// as a C1 control. A repeat (CSI b) goes only to a terminal that repeats.
+void CheckBytes(const std::string& bytes, bool eightBit, bool repeats) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       i += 2;
       while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e)) ++i;
+      Check(repeats || i >= bytes.size() || bytes[i] != 'b');
     } else if (c == 0x1b && i + 2 < bytes.size() && bytes[i + 1] == '(') {
       Check(bytes[i + 2] == 'B' || bytes[i + 2] == '0');
       i += 2;
@@ -57,6 +59,7 @@ class Emulator {
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    Feed("\x1b[?7l");  // autowrap off, as the programs set the terminal
   }
   ~Emulator() { vterm_free(vt_); }
   Emulator(const Emulator&) = delete;
@@ -111,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Presenter presenter;
   presenter.SetEightBitOutput(eightBit);
   presenter.SetEraseInPenColours((data[0] & 0x80) == 0);
+  const bool repeats = size >= 2 && (data[1] & 0x80) != 0;
+  presenter.SetRepeats(repeats);
   Emulator terminal(!eightBit);
   VideoMemory video;
   std::size_t at = 0;
@@ -136,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     std::string bytes = presenter.Render(video, pointer);
-    CheckBytes(bytes, eightBit);
+    CheckBytes(bytes, eightBit, repeats);
     // libvterm shows no Latin-1: such a byte (never a C1 control, as checked) reaches it as "?".
     if (eightBit) {
       for (char& byte : bytes)

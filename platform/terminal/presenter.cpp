@@ -1,6 +1,7 @@
 #include "platform/terminal/presenter.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/core/cp437.h"
 #include "platform/terminal/colour_depth.h"
@@ -18,7 +19,9 @@ std::int8_t AnsiColour(int pc) {
 }
 
 void AppendNumber(std::string& out, int value) {
-  out += std::to_string(value);
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
 }
 
 void AppendParameter(std::string& out, int value) {
@@ -197,8 +200,7 @@ bool Presenter::Erasable(const ShownCell& cell) const {
   return !cell.style.bold && !cell.style.underline && !cell.style.blink && !cell.style.reverse;
 }
 
-void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
-                                 const PointerView& pointer, int rows) {
+void Presenter::StartFullRepaint(std::string& out, int rows) {
   // The screen is cleared in the commonest blank of the frame, so that a page of one colour costs
   // the clear and its text rather than every cell.
   ShownCell clear;
@@ -208,7 +210,8 @@ void Presenter::StartFullRepaint(std::string& out, const VideoMemory& video,
   std::size_t kinds = 0;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < Columns; ++column) {
-      const ShownCell cell = WantedCell(video, pointer, column, row);
+      const ShownCell& cell =
+          wantedRows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
       if (!Erasable(cell)) continue;
       std::size_t k = 0;
       while (k < kinds && !(seen[k] == cell)) ++k;
@@ -255,12 +258,139 @@ bool Presenter::RowAsShown(const VideoMemory& video, const PointerView& pointer,
                     lastBytes_.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
-void Presenter::DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer,
-                        int row) {
-  Row wanted;
-  for (int column = 0; column < Columns; ++column) {
-    wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
+void Presenter::DrawChanges(std::string& out, const VideoMemory& video, const PointerView& pointer,
+                            int rows, bool full) {
+  int changed = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    changedRows_[at] = full || !RowAsShown(video, pointer, row);
+    if (!changedRows_[at]) continue;
+    ++changed;
+    Row& wanted = wantedRows_[at];
+    for (int column = 0; column < Columns; ++column) {
+      wanted[static_cast<std::size_t>(column)] = WantedCell(video, pointer, column, row);
+    }
   }
+  if (full) StartFullRepaint(out, rows);
+  // What the terminal shows of the rows, for a second way of drawing them.
+  for (int row = 0; row < rows && changed >= 2; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    const auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns);
+    std::copy(shown, shown + Columns, shownBefore_[at].begin());
+  }
+  const TerminalState before = State();
+  const std::size_t start = out.size();
+  for (int row = 0; row < rows; ++row) {
+    if (changedRows_[static_cast<std::size_t>(row)]) DrawRow(out, row);
+  }
+  // A small frame stays as it is: painting by colour pays only where rows repeat the same
+  // changes of colour, and trying it would slow down the frames of a key.
+  if (changed < 2 || out.size() - start <= SmallFrameBytes) return;
+  const TerminalState afterRows = State();
+  SetState(before);
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    std::copy(shownBefore_[at].begin(), shownBefore_[at].end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns));
+  }
+  // The pen is left as the rows left it, so that the frames after this one cost what they did.
+  scratch_.clear();
+  if (DrawGrouped(scratch_, rows, afterRows.pen) && scratch_.size() < out.size() - start) {
+    out.resize(start);
+    out += scratch_;
+    return;
+  }
+  // Either way ends with the terminal showing the wanted rows.
+  SetState(afterRows);
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    std::copy(wantedRows_[at].begin(), wantedRows_[at].end(),
+              shown_.begin() + static_cast<std::ptrdiff_t>(row * Columns));
+  }
+}
+
+std::size_t Presenter::PenChangeBytes(const CellStyle& to) const {
+  if (penKnown_ && pen_ == to) return 0;
+  std::size_t bytes = FromDefault(to, colourDepth_).size();
+  if (penKnown_) bytes = std::min(bytes, Changes(pen_, to, colourDepth_).size());
+  return bytes + 3;
+}
+
+bool Presenter::CollectStyleRuns(int rows, RunStyles& styles) {
+  styleRuns_.clear();
+  for (int row = 0; row < rows; ++row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (!changedRows_[at]) continue;
+    const Row& wanted = wantedRows_[at];
+    const ShownCell* shown = &shown_[at * Columns];
+    for (int first = 0; first < Columns;) {
+      const CellStyle& style = wanted[static_cast<std::size_t>(first)].style;
+      int end = first;
+      bool changes = false;
+      while (end < Columns && wanted[static_cast<std::size_t>(end)].style == style) {
+        changes = changes || !(shown[end] == wanted[static_cast<std::size_t>(end)]);
+        ++end;
+      }
+      if (changes) {
+        const std::size_t k = styles.IndexOf(style);
+        if (k == RunStyles::Most) return false;
+        styleRuns_.push_back({static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(first),
+                              static_cast<std::uint8_t>(end), static_cast<std::uint8_t>(k)});
+      }
+      first = end;
+    }
+  }
+  return true;
+}
+
+std::size_t Presenter::RunStyles::IndexOf(const CellStyle& style) {
+  std::size_t k = 0;
+  while (k < kinds && !(styles[k] == style)) ++k;
+  if (k == kinds && kinds < Most) styles[kinds++] = style;
+  return k;
+}
+
+std::size_t Presenter::NextStyle(const RunStyles& styles,
+                                 const std::array<bool, RunStyles::Most>& painted,
+                                 const CellStyle& last) const {
+  // The style whose rendition is the shortest change from the pen (the first seen of equals), the
+  // last one wanted only when no other is left.
+  const auto left = static_cast<std::size_t>(std::count(
+      painted.begin(), painted.begin() + static_cast<std::ptrdiff_t>(styles.kinds), false));
+  std::size_t next = styles.kinds;
+  std::size_t cost = 0;
+  for (std::size_t k = 0; k < styles.kinds; ++k) {
+    if (painted[k] || (styles.styles[k] == last && left > 1)) continue;
+    const std::size_t bytes = PenChangeBytes(styles.styles[k]);
+    if (next == styles.kinds || bytes < cost) {
+      next = k;
+      cost = bytes;
+    }
+  }
+  return next;
+}
+
+bool Presenter::DrawGrouped(std::string& out, int rows, const CellStyle& last) {
+  RunStyles styles;
+  if (!CollectStyleRuns(rows, styles)) return false;
+  std::array<bool, RunStyles::Most> painted{};
+  for (std::size_t done = 0; done < styles.kinds; ++done) {
+    const std::size_t next = NextStyle(styles, painted, last);
+    painted[next] = true;
+    for (const StyleRun& run : styleRuns_) {
+      if (run.style != next) continue;
+      WriteChanges(out, wantedRows_[run.row], &shown_[std::size_t{run.row} * Columns], run.row,
+                   run.first, run.end);
+    }
+  }
+  return true;
+}
+
+void Presenter::DrawRow(std::string& out, int row) {
+  const Row& wanted = wantedRows_[static_cast<std::size_t>(row)];
   ShownCell* shown = &shown_[static_cast<std::size_t>(row * Columns)];
   const int first = FirstChange(wanted, shown);
   if (first == Columns) return;
@@ -274,12 +404,14 @@ void Presenter::DrawRow(std::string& out, const VideoMemory& video, const Pointe
   const TerminalState before = State();
   Row shownBefore;
   std::copy(shown, shown + Columns, shownBefore.begin());
-  std::string direct;
+  std::string& direct = rowDirect_;
+  direct.clear();
   WriteChanges(direct, wanted, shown, row);
   const TerminalState afterDirect = State();
   SetState(before);
   std::copy(shownBefore.begin(), shownBefore.end(), shown);
-  std::string erased;
+  std::string& erased = rowErased_;
+  erased.clear();
   EraseSpan(erased, wanted, shown, row, first, *blank);
   WriteChanges(erased, wanted, shown, row);
   if (erased.size() < direct.size()) {
@@ -344,9 +476,10 @@ void Presenter::EraseSpan(std::string& out, const Row& wanted, ShownCell* shown,
   std::fill(shown + first, shown + end, blank);
 }
 
-void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row) {
-  int column = 0;
-  while (column < Columns) {
+void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row,
+                             int first, int end) {
+  int column = first;
+  while (column < end) {
     const auto at = static_cast<std::size_t>(column);
     if (shown[at] == wanted[at]) {
       ++column;
@@ -372,16 +505,39 @@ void Presenter::WriteChanges(std::string& out, const Row& wanted, ShownCell* sho
     RewriteGap(out, wanted, row, column);
     MoveTo(out, row, column);
     SetPen(out, wanted[at].style);
+    const std::size_t before = out.size();
     AppendGlyph(out, wanted[at].code);
     shown[at] = wanted[at];
+    // An 8-bit glyph is one byte, after any switch of character set.
+    const std::size_t glyphBytes = eightBit_ ? 1 : out.size() - before;
+    ++column;
+    if (repeats_) column += RepeatGlyph(out, wanted, shown, column - 1, end, glyphBytes);
     // With autowrap off the cursor stays on the last column; take no chances on its position.
-    if (column + 1 < Columns) {
-      terminalColumn_ = column + 1;
+    if (column < Columns) {
+      terminalColumn_ = column;
     } else {
       terminalRow_ = terminalColumn_ = -1;
     }
-    ++column;
   }
+}
+
+int Presenter::RepeatGlyph(std::string& out, const Row& wanted, ShownCell* shown, int column,
+                           int end, std::size_t glyphBytes) {
+  const ShownCell& cell = wanted[static_cast<std::size_t>(column)];
+  int last = column;
+  for (int next = column + 1; next < end && wanted[static_cast<std::size_t>(next)] == cell;
+       ++next) {
+    if (!(shown[next] == cell)) last = next;
+  }
+  const int count = last - column;
+  if (count == 0) return 0;
+  std::string repeat = "\x1b[";
+  if (count != 1) AppendNumber(repeat, count);
+  repeat += 'b';
+  if (repeat.size() >= static_cast<std::size_t>(count) * glyphBytes) return 0;
+  out += repeat;
+  std::fill(shown + column + 1, shown + last + 1, cell);
+  return count;
 }
 
 void Presenter::RewriteGap(std::string& out, const Row& wanted, int row, int column) {
@@ -473,12 +629,12 @@ std::string Presenter::Render(const VideoMemory& video, const PointerView& point
   const bool full = fullRepaint_;
   LearnStyles(video);
   std::string cells;
-  if (full) StartFullRepaint(cells, video, pointer, rows);
   const bool unchanged = !full && PageAsShown(video, pointer, rows);
-  for (int row = 0; row < rows && !unchanged; ++row) {
-    if (full || !RowAsShown(video, pointer, row)) {
-      DrawRow(cells, video, pointer, row);
-      // Only rows that differ are copied: the others are as last rendered already.
+  if (!unchanged) {
+    DrawChanges(cells, video, pointer, rows, full);
+    // Only rows that differ are copied: the others are as last rendered already.
+    for (int row = 0; row < rows; ++row) {
+      if (!changedRows_[static_cast<std::size_t>(row)]) continue;
       const auto start = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row));
       const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row + 1));
       std::copy(video.bytes.begin() + start, video.bytes.begin() + end, lastBytes_.begin() + start);

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/console.h"
 #include "platform/core/video_memory.h"
@@ -68,6 +69,10 @@ class Presenter {
   }
   // Writes glyphs for a terminal that is not UTF-8 (see glyph_fallback.h).
   void SetEightBitOutput(bool on) { eightBit_ = on; }
+  // Whether the terminal repeats the character just written, whatever it is, on REP (CSI n b), as
+  // xterm and libvterm do; GNU screen and the Linux console do not, tmux 3.3 only ASCII ones. A
+  // repeat always follows its glyph at once.
+  void SetRepeats(bool on) { repeats_ = on; }
   // Whether a cursor shape has ever been sent (the terminal's own shape is then to be put back).
   bool CursorShapeSent() const { return shapeSent_; }
 
@@ -88,14 +93,38 @@ class Presenter {
   static constexpr std::size_t SmallFrameBytes = 512;
 
   // The steps of a frame: a full repaint clears the screen first; each row that differs from the
-  // last frame has its changed cells written; then the cursor is put in place.
-  void StartFullRepaint(std::string& out, const VideoMemory& video, const PointerView& pointer,
-                        int rows);
+  // last frame has its changed cells written (a large frame, where shorter, one colour after the
+  // other); then the cursor is put in place.
+  void StartFullRepaint(std::string& out, int rows);
   bool PageAsShown(const VideoMemory& video, const PointerView& pointer, int rows) const;
   bool RowAsShown(const VideoMemory& video, const PointerView& pointer, int row) const;
-  void DrawRow(std::string& out, const VideoMemory& video, const PointerView& pointer, int row);
+  // Writes the changed rows, row by row or, where that is shorter, one colour after the other.
+  void DrawChanges(std::string& out, const VideoMemory& video, const PointerView& pointer, int rows,
+                   bool full);
+  void DrawRow(std::string& out, int row);
 
   using Row = std::array<ShownCell, VideoMemory::Columns>;
+  // A stretch of one row whose cells all want one style, holding at least one change.
+  struct StyleRun {
+    std::uint8_t row, first, end, style;
+  };
+  // Paints the style runs of the changed rows grouped by style, each style's runs top to bottom,
+  // the styles in the order that costs the fewest rendition changes and `last` the last of them;
+  // false when the rows hold too many styles for that to be worth working out.
+  bool DrawGrouped(std::string& out, int rows, const CellStyle& last);
+  // The styles of the runs, in the order first seen.
+  struct RunStyles {
+    static constexpr std::size_t Most = 16;
+    std::array<CellStyle, Most> styles{};
+    std::size_t kinds = 0;
+    // The style's index, added when new; Most when there is no room for it.
+    std::size_t IndexOf(const CellStyle& style);
+  };
+  // Fills styleRuns_ from the changed rows; false when they hold more than RunStyles::Most styles.
+  bool CollectStyleRuns(int rows, RunStyles& styles);
+  std::size_t NextStyle(const RunStyles& styles, const std::array<bool, RunStyles::Most>& painted,
+                        const CellStyle& last) const;
+  std::size_t PenChangeBytes(const CellStyle& to) const;
   // What a row's drawing changes on the terminal, saved to try another way of drawing it.
   struct TerminalState {
     CellStyle pen;
@@ -113,8 +142,14 @@ class Presenter {
   // Erases from the first changed cell to the last (or the end of the row) in that blank.
   void EraseSpan(std::string& out, const Row& wanted, ShownCell* shown, int row, int first,
                  const ShownCell& blank);
-  // Writes each cell the terminal does not show yet, erasing runs of one blank where that pays.
-  void WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row);
+  // Writes each cell of columns [first, end) the terminal does not show yet, erasing runs of one
+  // blank and repeating runs of one glyph where that pays.
+  void WriteChanges(std::string& out, const Row& wanted, ShownCell* shown, int row, int first = 0,
+                    int end = VideoMemory::Columns);
+  // After the glyph at column, repeats it over the cells up to the last changed one of its run
+  // when REP is shorter than writing them; the number of cells so written.
+  int RepeatGlyph(std::string& out, const Row& wanted, ShownCell* shown, int column, int end,
+                  std::size_t glyphBytes);
   // Writes the unchanged cells from the terminal's cursor up to column when that is shorter than
   // the cursor move over them.
   void RewriteGap(std::string& out, const Row& wanted, int row, int column);
@@ -132,6 +167,14 @@ class Presenter {
   void AppendGlyph(std::string& out, std::uint8_t code);
 
   std::array<ShownCell, VideoMemory::Columns * VideoMemory::MaxRows> shown_{};
+  // The rows of the frame being drawn, which rows changed, and what the terminal showed of them
+  // before, so that a second way of drawing them can start from the same place.
+  std::array<Row, VideoMemory::MaxRows> wantedRows_{};
+  std::array<bool, VideoMemory::MaxRows> changedRows_{};
+  std::array<Row, VideoMemory::MaxRows> shownBefore_{};
+  std::vector<StyleRun> styleRuns_;
+  // A row and the frame drawn each way, kept for their capacity.
+  std::string rowDirect_, rowErased_, scratch_;
   // How each attribute looks in the mode of the page last rendered.
   struct AttributeLook {
     CellStyle style;
@@ -151,6 +194,7 @@ class Presenter {
   bool linuxConsole_ = false;
   bool shapeSent_ = false;
   bool eightBit_ = false;
+  bool repeats_ = false;
   ColourDepth colourDepth_ = ColourDepth::Sixteen;
   bool eraseInPenColours_ = true;
   bool lineDrawing_ = false;  // the DEC line-drawing set is in G0

@@ -79,6 +79,7 @@ void TerminalConsole::TakeProbeAnswers() {
   presenter_.SetColourDepth(
       ChooseColourDepth(colorterm, std::getenv("TERM"), answers.sgrColours, linuxConsole_));
   presenter_.SetEightBitOutput(!answers.utf8);
+  presenter_.SetRepeats(answers.repeats);
   decoder_.SetEightBitInput(!answers.utf8);
   const std::string typed = tty_.TakeProbeInput();
   decoder_.Feed(typed.data(), typed.size(), NowMs());

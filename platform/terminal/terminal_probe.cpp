@@ -97,6 +97,7 @@ ProbeAnswers ParseProbeAnswers(std::string_view bytes) {
       answers.complete = answers.answersPosition = true;
       // From column 1, "é" moves a UTF-8 terminal to column 2; two Latin-1 characters to 3.
       answers.utf8 = value != 3;
+      answers.reportedColumn = value;
       pos += report;
       answers.otherInput.append(bytes.substr(pos));
       break;
@@ -111,5 +112,8 @@ void MergeSecondProbe(ProbeAnswers& answers, ProbeAnswers second) {
   answers.complete = second.complete;
   if (second.cursorShape) answers.cursorShape = second.cursorShape;
   answers.sgrColours = second.sgrColours;
+  // From column 1, "é" moves the cursor to column 2 (two Latin-1 characters to 3), its repeat one
+  // further.
+  answers.repeats = second.complete && second.reportedColumn == (answers.utf8 ? 3 : 4);
   answers.otherInput += second.otherInput;
 }

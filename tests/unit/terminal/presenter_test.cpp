@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,7 @@ class Terminal {
     callbacks_.settermprop = &Terminal::SetTermProp;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
+    Feed("\x1b[?7l");  // autowrap off, as the programs set the terminal
   }
   ~Terminal() { vterm_free(vt_); }
   Terminal(const Terminal&) = delete;
@@ -619,6 +621,63 @@ TEST(Presenter, ARecolouredRowIsErasedAndOnlyItsTextWritten) {
   }
 }
 
+namespace {
+
+// CSI sequences in the bytes that end in `final`.
+std::size_t CountSequences(const std::string& bytes, char final) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    i += 2;
+    while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e)) ++i;
+    if (i < bytes.size() && bytes[i] == final) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+// A window framed in double lines with a shadow and fields of their own colours on a black screen:
+// row by row, each row would change colours five times over. A full repaint paints one colour after
+// the other instead, and on a terminal that repeats characters sends the frame's long lines as one
+// glyph and its repeat; a terminal that does not gets no repeat, in any colour depth.
+TEST(Presenter, AFullRepaintPaintsOneColourAfterTheOtherAndRepeatsLongRuns) {
+  VideoMemory video;
+  video.rows = 25;
+  Fill(video, ' ', 0x07);
+  for (int row = 3; row <= 20; ++row) {
+    for (int column = 8; column <= 71; ++column) {
+      const bool edge = row == 3 || row == 20 || column == 8 || column == 71;
+      Put(video, column, row, edge ? (row == 3 || row == 20 ? 0xCD : 0xBA) : ' ', 0x1F);
+    }
+    Put(video, 72, row + 1, 0xB1, 0x08);  // the shadow
+    Put(video, 73, row + 1, 0xB1, 0x08);
+    const std::string label = "Field " + std::to_string(row);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      Put(video, 10 + static_cast<int>(i), row, static_cast<std::uint8_t>(label[i]), 0x1E);
+    }
+    for (int column = 30; column < 60; ++column) Put(video, column, row, '.', 0x30);
+  }
+  for (const ColourDepth depth :
+       {ColourDepth::Sixteen, ColourDepth::Palette256, ColourDepth::Direct}) {
+    for (const bool repeats : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "depth " << static_cast<int>(depth) << " repeats " << repeats);
+      Presenter presenter;
+      presenter.SetColourDepth(depth);
+      presenter.SetRepeats(repeats);
+      const std::string bytes = presenter.Render(video, PointerView{});
+      // One rendition for each colour (and the shadow's grey on black), however many rows.
+      EXPECT_LE(CountSequences(bytes, 'm'), 5U) << testing::PrintToString(bytes);
+      EXPECT_EQ(CountSequences(bytes, 'b') > 0, repeats) << testing::PrintToString(bytes);
+      if (depth != ColourDepth::Sixteen) continue;
+      Terminal terminal(25, 80);
+      terminal.Feed(bytes);
+      ExpectColourScreen(terminal, video);
+    }
+  }
+}
+
 // Runs of one blank are erased with the terminal's erase in the blank's colours (EL, ECH, and ED
 // for a full repaint), which the terminal shows cell for cell as if written.
 TEST(Presenter, BlankRunsAreErasedIntoPlace) {
@@ -666,10 +725,12 @@ TEST(Presenter, BlankRunsAreErasedIntoPlace) {
 
 // Frames that change from one to the next in every way a page can (text and blanks of any code,
 // colour and monochrome, bright backgrounds, 25, 43 and 50 rows, the pointer, the cursor's place
-// and shape), on terminals that are and are not UTF-8 and that erase in either colours: after each
-// frame the terminal shows what a fresh presenter's full repaint of it shows, cell for cell, and
-// the cursor where the page has it. The moves between changes (backspaces, CR, CR LF and the
-// relative ones) are all taken somewhere in these frames.
+// and shape), on terminals that are and are not UTF-8, that erase in either colours, that do and
+// do not repeat characters, in each colour depth: after each frame the terminal shows what a fresh
+// presenter's full repaint of it shows, cell for cell, and the cursor where the page has it; and
+// both show what the page painted one row at a time without repeats shows. The moves between
+// changes (backspaces, CR, CR LF and the relative ones), repeats and painting by colour are all
+// taken somewhere in these frames.
 TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
   std::uint32_t seed = 2024;
   auto random = [&seed](std::uint32_t below) {
@@ -683,10 +744,19 @@ TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
            a.attrs.bold == b.attrs.bold && a.attrs.underline == b.attrs.underline &&
            a.attrs.blink == b.attrs.blink && a.attrs.reverse == b.attrs.reverse;
   };
-  for (int trial = 0; trial < 24; ++trial) {
+  const std::uint8_t pageAttributes[] = {0x1F, 0x1E, 0x70};
+  for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const bool utf8 = trial % 3 != 2;
     const bool erasesInPen = trial % 4 != 3;
+    const bool repeats = trial % 2 == 0;
+    const auto depth = static_cast<ColourDepth>(trial % 5 % 3);
+    auto configure = [&](Presenter& p, bool withRepeats) {
+      p.SetEightBitOutput(!utf8);
+      p.SetEraseInPenColours(erasesInPen);
+      p.SetRepeats(withRepeats);
+      p.SetColourDepth(depth);
+    };
     // Codes whose 8-bit glyph is ASCII or line drawing: libvterm shows no Latin-1.
     auto code = [&] {
       std::uint8_t c = 0;
@@ -696,8 +766,7 @@ TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
       return c;
     };
     Presenter presenter;
-    presenter.SetEightBitOutput(!utf8);
-    presenter.SetEraseInPenColours(erasesInPen);
+    configure(presenter, repeats);
     Terminal terminal(50, 80, utf8);
     VideoMemory video;
     video.rows = 25;
@@ -722,6 +791,22 @@ TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
           }
         }
       }
+      // Now and then a screen of the programs' kind: a frame of one line glyph round a page of a
+      // few colours, rows repeating the same changes of colour.
+      if (random(6) == 0) {
+        for (int row = 0; row < video.rows; ++row) {
+          for (int column = 0; column < Columns; ++column) {
+            const bool edge = row == 1 || row + 2 == video.rows || column == 2 || column == 77;
+            const bool inside = row > 1 && row + 2 < video.rows && column > 2 && column < 77;
+            const std::uint8_t attribute = pageAttributes[(column / 20 + row) % 3];
+            Put(video, column, row,
+                edge                        ? 0xCD
+                : inside && column % 7 != 0 ? code()
+                                            : ' ',
+                inside || edge ? attribute : 0x07);
+          }
+        }
+      }
       // One cell taken away or typed, as an edit line does.
       Put(video, static_cast<int>(random(80)), static_cast<int>(random(video.rows)),
           random(2) == 0 ? ' ' : static_cast<std::uint8_t>('A' + random(26)), 0x1F);
@@ -734,13 +819,29 @@ TEST(Presenter, EveryFrameShowsWhatAFullRepaintOfItShows) {
       terminal.Feed(presenter.Render(video, pointer));
 
       Presenter fresh;
-      fresh.SetEightBitOutput(!utf8);
-      fresh.SetEraseInPenColours(erasesInPen);
+      configure(fresh, repeats);
       Terminal reference(50, 80, utf8);
       reference.Feed(fresh.Render(video, pointer));
+      // Frames that change one row each are painted row by row: the page built up so from a blank
+      // one, without repeats.
+      Presenter byRows;
+      configure(byRows, false);
+      Terminal rowByRow(50, 80, utf8);
+      VideoMemory built = video;
+      Fill(built, 0, 0x07);
+      rowByRow.Feed(byRows.Render(built, pointer));
+      for (int row = 0; row < video.rows; ++row) {
+        const auto start = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row));
+        const auto end = static_cast<std::ptrdiff_t>(VideoMemory::CellOffset(0, row + 1));
+        std::copy(video.bytes.begin() + start, video.bytes.begin() + end,
+                  built.bytes.begin() + start);
+        rowByRow.Feed(byRows.Render(built, pointer));
+      }
       for (int row = 0; row < video.rows; ++row) {
         for (int column = 0; column < Columns; ++column) {
           ASSERT_TRUE(sameCell(terminal.Cell(row, column), reference.Cell(row, column)))
+              << "row " << row << " column " << column;
+          ASSERT_TRUE(sameCell(rowByRow.Cell(row, column), reference.Cell(row, column)))
               << "row " << row << " column " << column;
         }
       }

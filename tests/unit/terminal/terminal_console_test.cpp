@@ -135,9 +135,12 @@ TEST(TerminalConsole, TheProbeIsAnsweredWhileTheProgramStartsAndKeysTypedMeanwhi
   child.Send("k\x1b[>41;380;0c\x1b[1;3R");
   [[maybe_unused]] ssize_t ignored = write(go[1], "g", 1);
   ASSERT_TRUE(child.WaitFor("<key k>", opened));
-  EXPECT_NE(out.find("\x1bP$q q\x1b\\", opened), std::string::npos);
-  EXPECT_NE(out.find("\xe9", opened), std::string::npos) << "é in Latin-1";
-  EXPECT_EQ(out.find("\xc3\xa9", opened), std::string::npos) << "é in UTF-8";
+  // The frame's é comes after the second questions, which carry one of their own.
+  const std::size_t asked = out.find(SecondProbe, opened);
+  ASSERT_NE(asked, std::string::npos);
+  const std::size_t frame = asked + SecondProbe.size();
+  EXPECT_NE(out.find("\xe9", frame), std::string::npos) << "é in Latin-1";
+  EXPECT_EQ(out.find("\xc3\xa9", frame), std::string::npos) << "é in UTF-8";
   kill(child.pid(), SIGTERM);
   child.Wait();
   close(go[1]);

@@ -137,6 +137,28 @@ TEST(TerminalProbe, AnswersTellXtermLikeTerminalsAndWhatTheyMakeOfADirectColour)
   EXPECT_EQ(first.cursorShape, 4);
   EXPECT_EQ(first.sgrColours, SgrColourReport::Direct);
   EXPECT_EQ(first.otherInput, "k");
+  EXPECT_TRUE(first.repeats);
+  // The repeated "é" leaves the cursor one column further than one "é" does: column 3 in UTF-8,
+  // 4 in Latin-1 (xterm +u8). Not repeated (GNU screen, tmux 3.3), or a missing or late answer:
+  // nothing is repeated.
+  struct Position {
+    const char* first;
+    const char* second;
+    bool repeats;
+  };
+  const Position positions[] = {
+      {"\x1b[1;2R", "\x1b[1;3R", true},  {"\x1b[1;2R", "\x1b[1;2R", false},
+      {"\x1b[1;3R", "\x1b[1;4R", true},  {"\x1b[1;3R", "\x1b[1;3R", false},
+      {"\x1b[1;2R", "\x1b[1;4R", false}, {"\x1b[1;2R", "\x1b[1;", false},
+      {"\x1b[1;2R", "", false},
+  };
+  for (const Position& p : positions) {
+    SCOPED_TRACE(testing::PrintToString(std::string(p.first) + " " + p.second));
+    ProbeAnswers answers = ParseProbeAnswers(std::string("\x1b[>41;390;0c") + p.first);
+    EXPECT_FALSE(answers.repeats);  // the first exchange asks nothing of it
+    MergeSecondProbe(answers, ParseProbeAnswers(p.second));
+    EXPECT_EQ(answers.repeats, p.repeats);
+  }
 }
 
 TEST(ColourDepth, ChosenFromWhatTheTerminalSaysAndShownInThePcsShades) {
