@@ -154,7 +154,7 @@ ShortText<255> PickInfoLine(Vorline& vx) {
   std::optional<ShortText<79>> path = JoinDosPath(vx.SearchDirectory, "\\", vx.FoundName);
   // No name, or one that does not fit, names no file (the directory itself is none).
   if (path && !vx.FoundName.empty()) {
-    ShowTextFile(cx, *viewer, *path, 11, 5, static_cast<std::uint8_t>(7 + cx.system.ExtraRows), 60);
+    ShowTextFile(cx, *viewer, *path, 11, 5, 7 + cx.system.ExtraRows, 60);
   } else {
     viewer->Result = NoFileResult;  // a name that does not fit names no file
   }

@@ -37,8 +37,8 @@ int FindTextFile(Context& cx, std::string_view fileName, SearchRec& found) {
   return cx.pc.dos.FindFirst(fileName, DosAttr::AnyFile & ~DosAttr::Directory, found);
 }
 
-void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, std::uint8_t column,
-                  std::uint8_t row, std::uint8_t height, std::uint8_t width) {
+void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, int column, int row,
+                  int height, int width) {
   std::optional<ShortText<79>> path;
   if (FindTextFile(cx, fileName, viewer.FoundFile) == 0)
     path = FoundPath(fileName, viewer.FoundFile);
@@ -81,7 +81,7 @@ void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, st
     }
   }
   // Sideways scrolling reaches the last character of the longest line and no further.
-  viewer.LineWidth = std::max<std::uint16_t>(viewer.LongestLine, width);
+  viewer.LineWidth = std::max<std::uint16_t>(viewer.LongestLine, static_cast<std::uint16_t>(width));
   viewer.Search = ListTextSearch();
   RunPickList(cx, viewer, std::span(viewer.LineRefs).first(viewer.LineCount), viewer.Key);
   CloseWindow(cx, viewer.Frame);

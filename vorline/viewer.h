@@ -24,5 +24,5 @@ int FindTextFile(Context& cx, std::string_view fileName, SearchRec& found);
 // path of the file found (shortened to fit the frame). On return Result is the line that was
 // current (empty after Esc, "NoFile" when there is no such file; then nothing was drawn) and
 // HOffset the first column that was in view. The lines are released before it returns.
-void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, std::uint8_t column,
-                  std::uint8_t row, std::uint8_t height, std::uint8_t width);
+void ShowTextFile(Context& cx, TextViewer& viewer, std::string_view fileName, int column, int row,
+                  int height, int width);

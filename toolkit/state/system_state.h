@@ -30,6 +30,6 @@ constexpr char Redirect = 'R';  // both IOCTL queries answer 1: typically a netw
 
 struct SystemState {
   DriveTable Drives;
-  bool Overwrite = false;      // edit lines overwrite instead of inserting; follows the cursor
-  int ExtraRows = 0;  // row offset of forms on tall screens: 0 at 25 rows, else 10
+  bool Overwrite = false;  // edit lines overwrite instead of inserting; follows the cursor
+  int ExtraRows = 0;       // row offset of forms on tall screens: 0 at 25 rows, else 10
 };
