@@ -1,6 +1,5 @@
 // The drive map: from the setting VOR_DRIVES, or by default a floppy drive without a medium, the
 // home directory, the root, the mounted CD/DVD file systems and the mounted removable media.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "platform/dos/host_dir.h"
 #include "platform/dos/mount_table.h"
 #include "platform/dos/names.h"
+#include "platform/dos/passwd_home.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ MediaMounts MountedMedia() {
 
 std::string HomeDirectory() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return std::string();
+  return PasswdHome(getuid());
 }
 
 }  // namespace

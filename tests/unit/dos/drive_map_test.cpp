@@ -4,6 +4,7 @@
 
 #include "platform/core/quoted_setting.h"
 #include "platform/dos/mount_table.h"
+#include "platform/dos/passwd_home.h"
 #include "platform/pc/cdrom.h"
 #include "platform/pc/memory_budget.h"
 #include "platform/pc/pc.h"
@@ -12,6 +13,26 @@
 #include <sys/mount.h>
 
 using DosDriveMap = DosFixture;
+
+// Without HOME the home drive comes from the password file: the line of the user's own id, a
+// number compared whole, its sixth field.
+TEST(PasswdHome, TheUsersOwnLineGivesItsHome) {
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "# a comment:x:1000\n"
+      "short:x:1000\n"
+      "ann:x:10000:10000:Ann:/home/ann:/bin/sh\n"
+      "bob:x:1000:1000:Bob, Room 1:/home/bob:/bin/sh\n"
+      "bob2:x:1000:1000::/elsewhere:/bin/sh";
+  const struct {
+    uid_t uid;
+    const char* home;
+  } cases[] = {{0, "/root"}, {1000, "/home/bob"}, {10000, "/home/ann"}, {100, ""}, {1, ""}};
+  for (const auto& c : cases) EXPECT_EQ(HomeInPasswd(passwd, c.uid), c.home) << c.uid;
+  EXPECT_EQ(HomeInPasswd("", 0), "");
+  EXPECT_EQ(HomeInPasswd("nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin", 65534),
+            "/nonexistent");
+}
 
 TEST_F(DosDriveMap, ParsesLettersDirectoriesAndKinds) {
   MakeHostDir("cd");
