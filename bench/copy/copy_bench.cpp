@@ -1,14 +1,18 @@
 // The installer's copy beside cp on the same files in the same run, copied in turns, each copy
 // starting with nothing left to write back, the best of several rounds of each compared:
-// - a directory of a few hundred files, a few large and many small, beside cp -p: the installer's
-//   whole copy (progress window included), then its file transfer with each block size tried
-//   (the block size the installer uses is marked);
+// - a directory of a few hundred files, a few large and many small, beside cp -p and cp -a: the
+//   installer's whole copy (progress window included), then its file transfer with each block
+//   size tried (the block size the installer uses is marked);
 // - a directory of 2000 small files (1 to 64 KiB) beside cp -p and cp -a, where the cost of each
 //   file's metadata shows;
 // - the same small files installed again over the installation (CopyAll), beside the first
-//   installation: replacing a file is to cost no more than making it.
+//   installation: replacing a file is to cost no more than making it;
+// - what a new name costs by itself, made under its name or (as the installer makes it) written
+//   without one and linked in once complete: the part of the small files' copy that cp has not.
 //
-//   copy_bench [directory]   scratch files go below the directory (TMPDIR or /tmp by default)
+//   copy_bench [--small] [directory]   scratch files go below the directory (TMPDIR or /tmp by
+//                                      default); --small compares the small files alone
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -20,6 +24,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc/pc.h"
@@ -147,6 +152,45 @@ double CopyWithCp(const fs::path& source, const fs::path& target, const char* op
   return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+// Microseconds per file to make TreeFiles new files of 16 KiB in an empty directory: opened under
+// their names, or unnamed (O_TMPFILE) and linked in once written.
+double MakeNewNames(const fs::path& dir, bool unnamed) {
+  FreshTarget(dir);
+  const std::vector<char> bytes(16 * 1024, 'x');
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < TreeFiles; ++i) {
+    const std::string path = (dir / ("N" + std::to_string(i) + ".DAT")).string();
+    const int fd = unnamed ? open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644)
+                           : open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    bool made =
+        fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (made && unnamed && linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      made = linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (fd >= 0) close(fd);
+    if (!made) {
+      std::perror("copy_bench: making a new name");
+      return 0;
+    }
+  }
+  return Seconds(std::chrono::steady_clock::now() - start) * 1e6 / TreeFiles;
+}
+
+void CompareNewNames(const fs::path& top) {
+  double named = 1e9, unnamed = 1e9;
+  for (int round = 0; round < Rounds; ++round) {
+    const bool namedFirst = round % 2 == 0;
+    for (bool isUnnamed : {!namedFirst, namedFirst}) {
+      double& best = isUnnamed ? unnamed : named;
+      best = std::min(best, MakeNewNames(top / "names", isUnnamed));
+    }
+  }
+  std::printf("a new name, %d files of 16 KiB, best of %d rounds\n", TreeFiles, Rounds);
+  std::printf("made under its name   %.1f us per file\n", named);
+  std::printf("unnamed, linked in    %.1f us per file   %+.1f us\n", unnamed, unnamed - named);
+}
+
 // The small-file tree: the installer against cp -p and cp -a, and installed again over itself.
 void CompareSmallFiles(const fs::path& top) {
   fs::path source = top / "tree";
@@ -182,6 +226,11 @@ void CompareSmallFiles(const fs::path& top) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool smallOnly = argc > 1 && std::string_view(argv[1]) == "--small";
+  if (smallOnly) {
+    --argc;
+    ++argv;
+  }
   fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
   std::string pattern = (base / "vor-copy-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -189,6 +238,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::path top = fs::canonical(pattern);
+  if (smallOnly) {
+    CompareSmallFiles(top);
+    CompareNewNames(top);
+    fs::remove_all(top);
+    return 0;
+  }
   fs::path source = top / "source";
   WriteFiles(source);
   std::printf("%d files of %zu MiB and %d files up to 96 KiB, best of %d rounds\n", LargeFiles,
@@ -196,16 +251,18 @@ int main(int argc, char** argv) {
 
   const std::size_t sizes[] = {2048, 16 * 1024, 64 * 1024, 128 * 1024, 256 * 1024, 1024 * 1024};
   std::vector<double> ours(std::size(sizes), 1e9);
-  double cp = 1e9, all = 1e9;
+  double cp = 1e9, cpa = 1e9, all = 1e9;
   CopyWithCp(source, top / "cp");  // warms the page cache for both
   for (int round = 0; round < Rounds; ++round) {
     // Turn about: the copy that runs second finds the page cache full of the first one's dirty
     // pages and may be slowed by their writeback.
     if (round % 2 == 0) {
       cp = std::min(cp, CopyWithCp(source, top / "cp"));
+      cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
       all = std::min(all, CopyAll(source, top / "setup"));
     } else {
       all = std::min(all, CopyAll(source, top / "setup"));
+      cpa = std::min(cpa, CopyWithCp(source, top / "cp", "-a"));
       cp = std::min(cp, CopyWithCp(source, top / "cp"));
     }
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
@@ -213,12 +270,15 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("cp -p                 %.3f s\n", cp);
-  std::printf("setup's whole copy    %.3f s   time ratio setup/cp %.2f\n", all, all / cp);
+  std::printf("cp -a                 %.3f s\n", cpa);
+  std::printf("setup's whole copy    %.3f s   time ratio setup/cp -p %.2f, setup/cp -a %.2f\n", all,
+              all / cp, all / cpa);
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
     std::printf("setup, %7zu bytes   %.3f s   time ratio setup/cp %.2f%s\n", sizes[i], ours[i],
                 ours[i] / cp, sizes[i] == CopyBlockSize ? "   <- CopyBlockSize" : "");
   }
   CompareSmallFiles(top);
+  CompareNewNames(top);
   fs::remove_all(top);
   return 0;
 }

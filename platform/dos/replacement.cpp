@@ -147,9 +147,10 @@ void Dos::DiscardReplacement(DosFile& file) {
   if (!file.temporaryPath.empty()) {
     const bool listingCurrent =
         file.listingChecked && listings_->KeptListingCurrent(file.replacedParent);
-    unlink(file.temporaryPath.c_str());
-    listings_->NoteEntriesChanged(file.replacedParent, NameIn(file.temporaryPath), "",
-                                  listingCurrent);
+    const bool removed = unlink(file.temporaryPath.c_str()) == 0;
+    listings_->NoteEntriesChanged(file.replacedParent,
+                                  removed ? NameIn(file.temporaryPath) : std::string(), "",
+                                  listingCurrent && removed);
   }
   file = DosFile{};
 }
