@@ -1,13 +1,18 @@
 #include "platform/terminal/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+
+#include "platform/core/clock.h"
+#include "platform/terminal/position_report_scanner.h"
 
 namespace TerminalSignals {
 namespace {
@@ -25,6 +30,9 @@ std::atomic<bool> modesEntered{false};
 // Written before modesEntered is set, read by the handlers after.
 termios savedSettings{};
 std::atomic<const std::string*> restoreBytes{nullptr};
+// Until when the terminal's answers to questions asked of it are waited for; 0 when none are.
+std::atomic<std::uint64_t> answersAwaitedUntilMs{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 int wakeRead = -1;
 bool atExitRegistered = false;
@@ -47,12 +55,38 @@ void Wake() {
   errno = savedErrno;
 }
 
-// Signal-safe: one write of the fixed string and the saved settings back.
+// Reads the answers still on their way, up to the position report that ends them or their
+// deadline (what has come by then is read even past it). Signal-safe: poll, read and the clock.
+void ReadAwaitedAnswers(int fd) {
+  const std::uint64_t deadline = answersAwaitedUntilMs.exchange(0);
+  if (deadline == 0) return;
+  PositionReportScanner scanner;
+  for (;;) {
+    const std::uint64_t now = HostMonotonicMs();
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = poll(&entry, 1, now < deadline ? static_cast<int>(deadline - now) : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (entry.revents & POLLIN) == 0) return;
+    char buffer[256];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    for (ssize_t i = 0; i < count; ++i) {
+      if (scanner.Ends(buffer[i])) return;
+    }
+  }
+}
+
+// Signal-safe: the answers awaited read (in raw mode still, else they would reach the shell), one
+// write of the fixed string and the saved settings back.
 void RestoreAtOnce() {
   if (!modesEntered.exchange(false)) return;
   const int fd = restoreFd.load();
   const std::string* bytes = restoreBytes.load();
   if (fd < 0) return;
+  const int savedErrno = errno;
+  ReadAwaitedAnswers(fd);
+  errno = savedErrno;
   if (bytes != nullptr) {
     [[maybe_unused]] ssize_t ignored = write(fd, bytes->data(), bytes->size());
   }
@@ -131,6 +165,7 @@ void Close() {
   UninstallAll();
   modesEntered = false;
   restoreFd = -1;
+  answersAwaitedUntilMs = 0;
   const int fd = wakeWrite.exchange(-1);
   if (fd >= 0) close(fd);
   if (wakeRead >= 0) close(wakeRead);
@@ -146,6 +181,10 @@ void SetRestore(int fd, const termios& settings, const std::string* bytes) {
 
 void SetRestoreBytes(const std::string* bytes) {
   restoreBytes = bytes;
+}
+
+void SetAnswersAwaited(std::uint64_t untilMs) {
+  answersAwaitedUntilMs = untilMs;
 }
 
 void SetModesEntered(bool entered) {

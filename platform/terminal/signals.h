@@ -5,6 +5,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 
 namespace TerminalSignals {
@@ -18,6 +19,10 @@ void Close();
 // the bytes must outlive the handlers, and SetRestoreBytes swaps them at once.
 void SetRestore(int fd, const termios& settings, const std::string* bytes);
 void SetRestoreBytes(const std::string* bytes);
+// Questions asked of the terminal whose answers (ending in a position report) may still come, up
+// to untilMs on the host's monotonic clock; 0 when none are awaited. Those handlers read them
+// before they give the terminal back, so that the answers never reach the shell as typed text.
+void SetAnswersAwaited(std::uint64_t untilMs);
 // Whether the terminal is in the program's modes, so that the handlers have something to undo.
 void SetModesEntered(bool entered);
 

@@ -15,6 +15,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/environment.h"
 #include "platform/terminal/linux_console.h"
+#include "platform/terminal/position_report_scanner.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_probe.h"
 
@@ -76,34 +77,6 @@ ssize_t ReadWithin(int fd, char* buffer, std::size_t size, std::uint64_t timeout
   }
 }
 
-// Finds the end of a cursor position report (ESC [ row ; column R) in a stream of bytes.
-class PositionReportScanner {
- public:
-  // True when c ends a report.
-  bool Ends(char c) {
-    const bool digit = c >= '0' && c <= '9';
-    if (c == '\x1b') {
-      seen_ = Seen::Escape;
-    } else if (seen_ == Seen::Escape && c == '[') {
-      seen_ = Seen::Bracket;
-    } else if ((seen_ == Seen::Bracket || seen_ == Seen::Row) && digit) {
-      seen_ = Seen::Row;
-    } else if (seen_ == Seen::Row && c == ';') {
-      seen_ = Seen::Semicolon;
-    } else if ((seen_ == Seen::Semicolon || seen_ == Seen::Column) && digit) {
-      seen_ = Seen::Column;
-    } else if (seen_ == Seen::Column && c == 'R') {
-      return true;
-    } else {
-      seen_ = Seen::Nothing;
-    }
-    return false;
-  }
-
- private:
-  enum class Seen { Nothing, Escape, Bracket, Row, Semicolon, Column } seen_ = Seen::Nothing;
-};
-
 }  // namespace
 
 bool CheckInteractiveTerminal(std::string_view program) {
@@ -152,14 +125,17 @@ bool Tty::Open(bool mouseReporting, std::string& error) {
   crashRestore = WayBack(false);
   TerminalSignals::SetRestore(fd_, savedSettings, &crashRestore);
   TerminalSignals::Install();
-  // The questions go out with the modes, in one write; FinishProbe reads the answers.
-  Enter(FirstProbe);
+  // The questions go out with the modes, in one write; FinishProbe reads the answers, and a crash
+  // before then reads them on its way out.
   probe_ = Probe::FirstAsked;
   firstAskedMs_ = HostMonotonicMs();
+  TerminalSignals::SetAnswersAwaited(firstAskedMs_ + ProbeTimeoutMs);
+  Enter(FirstProbe);
   return true;
 }
 
 void Tty::TakeFirstAnswers(ProbeAnswers answers) {
+  TerminalSignals::SetAnswersAwaited(0);
   answers_ = std::move(answers);
   received_.clear();
   probe_ = Probe::FirstAnswered;
@@ -169,12 +145,18 @@ void Tty::TakeFirstAnswers(ProbeAnswers answers) {
 // others would print its requests or, like the Linux console, take ESC P for a command of theirs.
 void Tty::AskSecond() {
   probe_ = Probe::Answered;
-  if (!answers_.complete || !answers_.xtermLike || !Write(SecondProbe)) return;
-  probe_ = Probe::SecondAsked;
+  if (!answers_.complete || !answers_.xtermLike) return;
   secondAskedMs_ = HostMonotonicMs();
+  TerminalSignals::SetAnswersAwaited(secondAskedMs_ + ProbeTimeoutMs);
+  if (!Write(SecondProbe)) {
+    TerminalSignals::SetAnswersAwaited(0);
+    return;
+  }
+  probe_ = Probe::SecondAsked;
 }
 
 void Tty::TakeSecondAnswers(ProbeAnswers answers) {
+  TerminalSignals::SetAnswersAwaited(0);
   MergeSecondProbe(answers_, std::move(answers));
   received_.clear();
   probe_ = Probe::Answered;

@@ -16,6 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -339,6 +340,48 @@ TEST(TerminalConsole, CrashGivesTheTerminalBackAndDiesOfTheSignal) {
     const int status = child.Wait();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal);
+  }
+}
+
+// A program that dies before its first frame, with the probe's answers still to come: the way
+// back reads them first, in raw mode, so that the shell after it reads only what the user types.
+// The body is the shell: it runs the program, then reads a line and shows it.
+TEST(TerminalConsole, AnEndBeforeTheAnswersAreReadKeepsThemFromTheShell) {
+  struct End {
+    const char* name;
+    void (*run)();
+  };
+  for (const End& end : {End{"crash", [] { raise(SIGSEGV); }}, End{"exit", [] { std::exit(3); }}}) {
+    SCOPED_TRACE(end.name);
+    PtyChild child([&end] {
+      const pid_t program = fork();
+      if (program == 0) {
+        std::string error;
+        auto console = TerminalConsole::Open(true, 30, error);
+        if (!console) _exit(90);
+        end.run();
+        _exit(91);
+      }
+      waitpid(program, nullptr, 0);
+      [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "<shell>", 7);
+      char line[256];
+      const auto count =
+          static_cast<std::size_t>(std::max<ssize_t>(read(STDIN_FILENO, line, sizeof line), 0));
+      // Without its line end, which the terminal would show as two bytes.
+      const std::string read = "<read " + std::string(line, count > 0 ? count - 1 : 0) + "</read>";
+      ignored = write(STDOUT_FILENO, read.data(), read.size());
+      _exit(0);
+    });
+    ASSERT_TRUE(child.started());
+    // The answers are sent as the questions are seen, before the line is typed.
+    ASSERT_TRUE(child.WaitFor("<shell>"));
+    const std::size_t shell = child.output().find("<shell>");
+    child.Send("ls\n");
+    ASSERT_TRUE(child.WaitFor("</read>", shell));
+    const std::size_t read = child.output().find("<read ", shell);
+    ASSERT_NE(read, std::string::npos);
+    EXPECT_EQ(child.output().substr(read), "<read ls</read>");
+    EXPECT_TRUE(child.ExitedWith(0));
   }
 }
 
