@@ -38,11 +38,12 @@ struct ProbeAnswers {
 
 // The first exchange: home and "é" in UTF-8 (C3 A9, both printable in Latin-1, so a terminal that
 // is not UTF-8 shows two characters), the secondary attributes, and last the position request.
-inline constexpr std::string_view FirstProbe = "\x1b[H\xc3\xa9\x1b[>c\x1b[6n";
+// Each exchange then erases the row it wrote on: until the first frame nothing of it shows.
+inline constexpr std::string_view FirstProbe = "\x1b[H\xc3\xa9\x1b[>c\x1b[6n\r\x1b[K";
 // The second exchange: home, "é" and one repeat of it, a direct colour set and its rendition asked
 // for (then the rendition reset), the cursor shape, and last the position request.
 inline constexpr std::string_view SecondProbe =
-    "\x1b[H\xc3\xa9\x1b[b\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1bP$q q\x1b\\\x1b[6n";
+    "\x1b[H\xc3\xa9\x1b[b\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1bP$q q\x1b\\\x1b[6n\r\x1b[K";
 
 // The answers in the bytes read so far. In the answers to the second exchange the position
 // report carries nothing about UTF-8: MergeSecondProbe takes only what that exchange asked.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <string>
 
@@ -214,6 +215,37 @@ TEST(ColourDepth, ChosenFromWhatTheTerminalSaysAndShownInThePcsShades) {
   // Every shade's palette index is the nearest: none of the 240 fixed colours is closer.
   EXPECT_EQ(NearestPaletteIndex(0x555555), 240);  // #585858
   EXPECT_EQ(NearestPaletteIndex(0xFFFF55), 227);  // #FFFF5F
+}
+
+// In a terminal each exchange still measures where its characters leave the cursor, and leaves
+// nothing of them on the screen.
+TEST(TerminalProbe, EachExchangeMeasuresAndThenLeavesItsRowBlank) {
+  struct Case {
+    std::string_view exchange;
+    bool utf8;
+    int column;
+  };
+  const Case cases[] = {{FirstProbe, true, 2},
+                        {FirstProbe, false, 3},
+                        {SecondProbe, true, 3},
+                        {SecondProbe, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << (c.utf8 ? " UTF-8" : " Latin-1"));
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, c.utf8 ? 1 : 0);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    vterm_input_write(vt, c.exchange.data(), c.exchange.size());
+    std::string answer(512, '\0');
+    answer.resize(vterm_output_read(vt, answer.data(), answer.size()));
+    EXPECT_EQ(ParseProbeAnswers(answer).reportedColumn, c.column);
+    for (int column = 0; column < 8; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{0, column}, &cell);
+      EXPECT_EQ(cell.chars[0], 0u) << "column " << column + 1;
+    }
+    vterm_free(vt);
+  }
 }
 
 TEST(TerminalProbe, AnswersTellUtf8TheCursorShapeAndKeepTypedKeys) {
