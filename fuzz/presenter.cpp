@@ -8,8 +8,6 @@
 // (25, 43, 50), bit 4 a forced full repaint, bit 5 the pointer shown (at the first edit's cell),
 // bit 6 8-bit output, bit 7 erase in the terminal's default colours. Bit 7 of the first record's
 // edit count: the terminal repeats characters (REP).
-#include <vterm.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "platform/core/cp437.h"
 #include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/presenter.h"
+#include "support/emulated_terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -52,33 +51,8 @@ void CheckBytes(const std::string& bytes, bool eightBit, bool repeats) {
   }
 }
 
-class Emulator {
- public:
-  explicit Emulator(bool utf8) : vt_(vterm_new(VideoMemory::MaxRows, VideoMemory::Columns)) {
-    vterm_set_utf8(vt_, utf8 ? 1 : 0);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    Feed("\x1b[?7l");  // autowrap off, as the programs set the terminal
-  }
-  ~Emulator() { vterm_free(vt_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  VTermScreenCell Cell(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_ = nullptr;
-};
-
-void CheckScreen(const Emulator& terminal, const VideoMemory& video, const PointerView& pointer,
-                 bool eightBit) {
+void CheckScreen(const EmulatedTerminal& terminal, const VideoMemory& video,
+                 const PointerView& pointer, bool eightBit) {
   for (int row = 0; row < video.rows; ++row) {
     for (int column = 0; column < VideoMemory::Columns; ++column) {
       std::uint8_t attribute = video.Attr(column, row);
@@ -86,7 +60,7 @@ void CheckScreen(const Emulator& terminal, const VideoMemory& video, const Point
       const Presenter::ShownCell wanted =
           Presenter::Appearance(video.Char(column, row), attribute, video);
       const VTermScreenCell cell = terminal.Cell(row, column);
-      const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      const char32_t glyph = terminal.Glyph(row, column);
       if (!eightBit) {
         Check(glyph == Cp437ToUnicode(wanted.code));
       } else if (const FallbackGlyph fallback = FallbackFor(wanted.code); !fallback.lineDrawing) {
@@ -116,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   presenter.SetEraseInPenColours((data[0] & 0x80) == 0);
   const bool repeats = size >= 2 && (data[1] & 0x80) != 0;
   presenter.SetRepeats(repeats);
-  Emulator terminal(!eightBit);
+  EmulatedTerminal terminal(VideoMemory::MaxRows, VideoMemory::Columns, !eightBit);
   VideoMemory video;
   std::size_t at = 0;
   while (at + 2 <= size) {

@@ -13,62 +13,38 @@
 #include <vector>
 
 #include "platform/core/cp437.h"
+#include "support/emulated_terminal.h"
 
 namespace {
 
 constexpr int Columns = VideoMemory::Columns;
 
-// A terminal emulator of the given size that remembers the cursor properties it was sent.
-class Terminal {
- public:
-  Terminal(int rows, int columns, bool utf8 = true) : rows_(rows), columns_(columns) {
-    vt_ = vterm_new(rows, columns);
-    vterm_set_utf8(vt_, utf8 ? 1 : 0);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    callbacks_.settermprop = &Terminal::SetTermProp;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-    Feed("\x1b[?7l");  // autowrap off, as the programs set the terminal
-  }
-  ~Terminal() { vterm_free(vt_); }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  VTermScreenCell Cell(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-  char32_t Glyph(int row, int column) const {
-    char32_t c = Cell(row, column).chars[0];
-    return c == 0 ? U' ' : c;
-  }
-  VTermPos Cursor() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-
+// What the terminal was last told of its cursor.
+struct CursorProperties {
   bool cursorVisible = true;
   int cursorShape = VTERM_PROP_CURSORSHAPE_BLOCK;
+};
 
- private:
-  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
-    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
-    return 1;
-  }
+int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto* cursor = static_cast<CursorProperties*>(user);
+  if (prop == VTERM_PROP_CURSORVISIBLE) cursor->cursorVisible = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORSHAPE) cursor->cursorShape = value->number;
+  return 1;
+}
 
-  int rows_, columns_;
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
+constexpr VTermScreenCallbacks CursorCallbacks = [] {
+  VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = &SetTermProp;
+  return callbacks;
+}();
+
+// A terminal emulator of the given size that remembers the cursor properties it was sent (the
+// properties come first, so that they are there for the emulator's reset).
+class Terminal : public CursorProperties, public EmulatedTerminal {
+ public:
+  Terminal(int rows, int columns, bool utf8 = true)
+      : EmulatedTerminal(rows, columns, utf8, &CursorCallbacks,
+                         static_cast<CursorProperties*>(this)) {}
 };
 
 void Put(VideoMemory& video, int column, int row, std::uint8_t code, std::uint8_t attribute) {

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <string>
+
+#include "support/emulated_terminal.h"
 
 namespace {
 
@@ -231,20 +232,12 @@ TEST(TerminalProbe, EachExchangeMeasuresAndThenLeavesItsRowBlank) {
                         {SecondProbe, false, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.column << (c.utf8 ? " UTF-8" : " Latin-1"));
-    VTerm* vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, c.utf8 ? 1 : 0);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    vterm_input_write(vt, c.exchange.data(), c.exchange.size());
-    std::string answer(512, '\0');
-    answer.resize(vterm_output_read(vt, answer.data(), answer.size()));
-    EXPECT_EQ(ParseProbeAnswers(answer).reportedColumn, c.column);
+    EmulatedTerminal terminal(25, 80, c.utf8);
+    terminal.Feed(c.exchange);
+    EXPECT_EQ(ParseProbeAnswers(terminal.TakeAnswers()).reportedColumn, c.column);
     for (int column = 0; column < 8; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{0, column}, &cell);
-      EXPECT_EQ(cell.chars[0], 0u) << "column " << column + 1;
+      EXPECT_EQ(terminal.Cell(0, column).chars[0], 0u) << "column " << column + 1;
     }
-    vterm_free(vt);
   }
 }
 
